@@ -1,0 +1,48 @@
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { startApiServer, type ApiServer } from '../../lib/api-server.ts';
+import { ROOT } from '../../lib/env.ts';
+import { waitFor } from '../../lib/process.ts';
+import { startShell, type Shell } from '../../lib/webdriver.ts';
+
+let api: ApiServer;
+let shell: Shell;
+
+before(async () => {
+  api = await startApiServer();
+  shell = await startShell();
+});
+
+after(async () => {
+  await shell?.quit();
+  await api?.stop();
+});
+
+test('the desktop window shows the built-in interface and reaches the server', async () => {
+  assert.equal(await shell.call('GET', '/title'), 'Tavelo - Quản lý kho');
+  const origin = await shell.execute<string>('return location.origin');
+  assert.doesNotMatch(origin, /^https?:/, 'the interface must come from the built-in files');
+
+  await shell.execute('localStorage.setItem("tk.apiUrl", arguments[0]); location.reload();', api.url);
+  await waitFor(
+    async () =>
+      (
+        await shell.execute<string>(
+          'const e = document.querySelector("[data-testid=server-status]"); return e ? e.textContent : "";',
+        )
+      ).includes('Máy chủ: đang hoạt động'),
+    'the server status in the window',
+  );
+
+  const font = await shell.execute<boolean>(
+    'return document.fonts.check("16px \\"Fira Sans\\"", "Quản lý kho")',
+  );
+  assert.equal(font, true);
+
+  const dir = path.join(ROOT, 'e2e/artifacts');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(path.join(dir, 'shell-window.png'), await shell.screenshot());
+});
