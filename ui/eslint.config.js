@@ -7,31 +7,33 @@ import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
 // Folders depend on each other in one direction only:
-// routes → features → {output, settings} → frame → core.
-// A feature may use another feature's api.ts, never its screens.
+// routes → features → output → frame → settings → core.
+// The frame's header and the sign-in screen carry the server settings button,
+// so settings sits below the frame. A feature may use another feature's api.ts,
+// never its screens.
 const FEATURES = ['catalog', 'stock', 'orders', 'reports', 'admin'];
-const ABOVE_FRAME = ['./settings', './output', './routes', ...FEATURES.map((f) => `./${f}`)];
+const FEATURE_DIRS = FEATURES.map((f) => `./${f}`);
 
 const layerZones = [
   {
     target: './core',
-    from: ['./frame', ...ABOVE_FRAME],
+    from: ['./settings', './frame', './output', './routes', ...FEATURE_DIRS],
     message: 'core is the bottom layer and imports from no other folder.',
   },
   {
-    target: './frame',
-    from: ABOVE_FRAME,
-    message: 'frame may import from core only.',
+    target: './settings',
+    from: ['./frame', './output', './routes', ...FEATURE_DIRS],
+    message: 'settings may import from core only.',
   },
   {
-    target: './settings',
-    from: ['./output', './routes', ...FEATURES.map((f) => `./${f}`)],
-    message: 'settings may import from frame and core only.',
+    target: './frame',
+    from: ['./output', './routes', ...FEATURE_DIRS],
+    message: 'frame may import from settings and core only.',
   },
   {
     target: './output',
-    from: ['./settings', './routes', ...FEATURES.map((f) => `./${f}`)],
-    message: 'output may import from frame and core only.',
+    from: ['./routes', ...FEATURE_DIRS],
+    message: 'output may import from frame, settings and core only.',
   },
   ...FEATURES.map((feature) => ({
     target: `./${feature}`,
