@@ -58,7 +58,7 @@ export async function startShell(options: ShellOptions = {}): Promise<Shell> {
     const created = (await raw('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: binary('tavelo-kho'), args: [] },
+          'webkitgtk:browserOptions': { binary: binary('tavelo-kho'), args: ['--automation'] },
         },
       },
     })) as { sessionId: string };
