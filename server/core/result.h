@@ -1,6 +1,7 @@
 #pragma once
 // A small value-or-error holder shared by the server and the shell, so that
 // fallible functions return their failure instead of throwing.
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -14,7 +15,7 @@ template <class E> Unexpected<std::decay_t<E>> unexpected(E&& e) {
     return {std::forward<E>(e)};
 }
 
-template <class T, class E> class [[nodiscard]] Result {
+template <class T, class E = std::string> class [[nodiscard]] Result {
   public:
     Result(T value) : m_v(std::in_place_index<0>, std::move(value)) {}
     template <class G> Result(Unexpected<G> e) : m_v(std::in_place_index<1>, std::move(e.error)) {}

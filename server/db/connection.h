@@ -1,0 +1,155 @@
+#pragma once
+// A thin, owning wrapper over one SQLite connection and its prepared
+// statements. Values always reach SQL through bound parameters; SQL text is
+// fixed in the repositories and never assembled from input.
+#include "common/error.h"
+#include "core/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tavelo::db {
+
+class Statement {
+  public:
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters are numbered from 1, as in SQLite.
+    Result<void, Error> bind(int index, std::int64_t value);
+    Result<void, Error> bind(int index, int value) { return bind(index, std::int64_t{value}); }
+    Result<void, Error> bind(int index, std::string_view text);
+    Result<void, Error> bind(int index, const char* text) {
+        return bind(index, std::string_view(text));
+    }
+    Result<void, Error> bind(int index, const std::string& text) {
+        return bind(index, std::string_view(text));
+    }
+    Result<void, Error> bind(int index, std::nullptr_t);
+    template <class T> Result<void, Error> bind(int index, const std::optional<T>& value) {
+        if (!value) {
+            return bind(index, nullptr);
+        }
+        return bind(index, *value);
+    }
+
+    /// Binds every argument in order, from parameter 1.
+    template <class... Args> Result<void, Error> bind_all(const Args&... args) {
+        Result<void, Error> outcome;
+        int index = 0;
+        [[maybe_unused]] auto one = [&](const auto& value) {
+            ++index;
+            if (outcome) {
+                outcome = bind(index, value);
+            }
+        };
+        (one(args), ...);
+        return outcome;
+    }
+
+    /// Advances to the next row: true when a row is ready, false when done.
+    Result<bool, Error> step();
+    /// Runs a statement that returns no rows (or whose rows are not needed).
+    Result<void, Error> run();
+    /// Makes the statement ready to run again; bindings stay.
+    void reset();
+
+    bool is_null(int column) const;
+    std::int64_t int64(int column) const;
+    std::string text(int column) const;
+    std::optional<std::string> optional_text(int column) const;
+
+  private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, sqlite3* db) : m_stmt(stmt), m_db(db) {}
+    Error failure(std::string_view what) const;
+
+    sqlite3_stmt* m_stmt = nullptr;
+    sqlite3* m_db = nullptr;
+};
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+class Connection {
+  public:
+    /// Opens (and for ReadWrite, creates) the database file and applies the
+    /// connection settings every connection of this server shares.
+    static Result<Connection, Error> open(const std::string& path, OpenMode mode);
+
+    Connection(Connection&& other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    /// Runs fixed SQL text, possibly several statements. Only for SQL written
+    /// in this program (pragmas, migrations, transaction control).
+    Result<void, Error> exec(std::string_view sql);
+
+    Result<Statement, Error> prepare(std::string_view sql);
+
+    /// Prepares and binds in one step.
+    template <class... Args>
+    Result<Statement, Error> query(std::string_view sql, const Args&... args) {
+        auto stmt = prepare(sql);
+        if (!stmt) {
+            return stmt;
+        }
+        if (auto bound = stmt->bind_all(args...); !bound) {
+            return unexpected(bound.error());
+        }
+        return stmt;
+    }
+
+    /// Runs a statement with parameters that returns no rows.
+    template <class... Args> Result<void, Error> run(std::string_view sql, const Args&... args) {
+        auto stmt = query(sql, args...);
+        if (!stmt) {
+            return unexpected(stmt.error());
+        }
+        return stmt->run();
+    }
+
+    /// The first column of the first row as an integer, for counts and the like.
+    template <class... Args>
+    Result<std::int64_t, Error> scalar(std::string_view sql, const Args&... args) {
+        auto stmt = query(sql, args...);
+        if (!stmt) {
+            return unexpected(stmt.error());
+        }
+        auto row = stmt->step();
+        if (!row) {
+            return unexpected(row.error());
+        }
+        if (!*row) {
+            return unexpected(Error::internal("query returned no row"));
+        }
+        return stmt->int64(0);
+    }
+
+    std::int64_t last_insert_rowid() const;
+    /// True while a transaction is open on this connection.
+    bool in_transaction() const;
+    sqlite3* handle() const { return m_db; }
+
+  private:
+    explicit Connection(sqlite3* db) : m_db(db) {}
+    Error failure(std::string_view what) const;
+
+    sqlite3* m_db = nullptr;
+};
+
+/// How long a connection waits for another process's lock before giving up.
+inline constexpr int BUSY_TIMEOUT_MS = 5000;
+
+} // namespace tavelo::db
