@@ -18,17 +18,29 @@ import '@mantine/notifications/styles.css';
 
 import { MantineProvider } from '@mantine/core';
 import { Notifications } from '@mantine/notifications';
+import { QueryClientProvider } from '@tanstack/react-query';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 
 import { APP_TITLE } from './core/app-identity';
+import { createQueryClient } from './core/query';
+import { AuthProvider } from './core/session';
 import { cssVariablesResolver, theme } from './core/theme';
-import { PlaceholderPage } from './frame/PlaceholderPage';
+import { AppRouter } from './routes/AppRouter';
+import { createAppRouter } from './routes/router';
+import { loadStoredApiUrl } from './settings/server-address';
 
 document.title = APP_TITLE;
 
 const rootElement = document.getElementById('root');
 if (!rootElement) throw new Error('index.html has no #root element');
+
+// The stored server address must be in place before the session asks the
+// server who is signed in; when it cannot be read the default address stays.
+await loadStoredApiUrl().catch(() => false);
+
+const queryClient = createQueryClient();
+const router = createAppRouter();
 
 createRoot(rootElement).render(
   <StrictMode>
@@ -38,7 +50,11 @@ createRoot(rootElement).render(
       forceColorScheme="light"
     >
       <Notifications position="top-right" limit={5} autoClose={4000} containerWidth={440} />
-      <PlaceholderPage />
+      <QueryClientProvider client={queryClient}>
+        <AuthProvider>
+          <AppRouter router={router} />
+        </AuthProvider>
+      </QueryClientProvider>
     </MantineProvider>
   </StrictMode>,
 );

@@ -1,5 +1,7 @@
+import { fileURLToPath } from 'node:url';
+
 import react from '@vitejs/plugin-react';
-import type { Plugin } from 'vite';
+import { searchForWorkspaceRoot, type Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
 // The desktop window runs scripts from files only, never inline ones, also
@@ -31,6 +33,14 @@ export default defineConfig({
     host: '127.0.0.1',
     port: 1420,
     strictPort: true,
+    // The permission matrix is shared with the Warehouse API and lives beside
+    // both projects, outside this folder; the development server may read it.
+    fs: {
+      allow: [
+        searchForWorkspaceRoot(process.cwd()),
+        fileURLToPath(new URL('../policy', import.meta.url)),
+      ],
+    },
   },
   preview: {
     host: '127.0.0.1',

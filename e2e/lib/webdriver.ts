@@ -18,6 +18,8 @@ export interface Shell {
   dataHome: string;
   call: <T = unknown>(method: string, route: string, body?: unknown) => Promise<T>;
   execute: <T = unknown>(script: string, ...args: unknown[]) => Promise<T>;
+  /** Runs a script that answers by calling its last argument. */
+  executeAsync: <T = unknown>(script: string, ...args: unknown[]) => Promise<T>;
   screenshot: () => Promise<Buffer>;
   quit: () => Promise<void>;
 }
@@ -73,6 +75,8 @@ export async function startShell(options: ShellOptions = {}): Promise<Shell> {
       dataHome,
       call,
       execute: <T>(script: string, ...args: unknown[]) => call<T>('POST', '/execute/sync', { script, args }),
+      executeAsync: <T>(script: string, ...args: unknown[]) =>
+        call<T>('POST', '/execute/async', { script, args }),
       screenshot: async () => Buffer.from(await call<string>('GET', '/screenshot'), 'base64'),
       quit: async () => {
         await raw('DELETE', `/session/${session}`).catch(() => undefined);

@@ -28,14 +28,16 @@ test('the desktop window shows the built-in interface and reaches the server', a
 
   await shell.execute('localStorage.setItem("tk.apiUrl", arguments[0]); location.reload();', api.url);
   await waitFor(
-    async () =>
-      (
-        await shell.execute<string>(
-          'const e = document.querySelector("[data-testid=server-status]"); return e ? e.textContent : "";',
-        )
-      ).includes('Máy chủ: đang hoạt động'),
-    'the server status in the window',
+    async () => shell.execute<boolean>('return !!document.querySelector("button[type=submit]")'),
+    'the sign-in screen',
   );
+  // The built-in page's origin differs from the server's: only CORS lets this through.
+  const health = await shell.executeAsync<string>(
+    'const done = arguments[arguments.length - 1];' +
+      'fetch(arguments[0] + "/health").then(r => r.text()).then(done, e => done("error: " + e));',
+    api.url,
+  );
+  assert.match(health, /"ok":true/);
 
   const font = await shell.execute<boolean>(
     'return document.fonts.check("16px \\"Fira Sans\\"", "Quản lý kho")',
