@@ -3,11 +3,15 @@
 #include "app/routes.h"
 #include "auth/first_admin.h"
 #include "auth/password.h"
+#include "auth/session_service.h"
+#include "auth/users_service.h"
+#include "catalog/demo.h"
 #include "db/database.h"
 #include "db/migrations.h"
 #include "http/access_log.h"
 #include "http/dispatcher.h"
 #include "http/server.h"
+#include "policy/permissions.h"
 
 #include <atomic>
 #include <filesystem>
@@ -108,6 +112,9 @@ int run(const Config& config, std::FILE* out, std::FILE* err) {
     if (auto ready = auth::init_password_hashing(); !ready) {
         return fail(err, describe(ready.error()));
     }
+    if (auto policy = policy::check_embedded(); !policy) {
+        return fail(err, policy.error());
+    }
     if (auto dir = prepare_data_dir(config.data_dir); !dir) {
         return fail(err, dir.error());
     }
@@ -137,11 +144,25 @@ int run(const Config& config, std::FILE* out, std::FILE* err) {
         say(err, "tavelo-server: TAVELO_ADMIN_PASSWORD is ignored because accounts already exist");
     }
     if (config.demo) {
-        say(err, "tavelo-server: --demo: there is no demonstration data yet");
+        auto demo = catalog::load_demo_catalog(db);
+        if (!demo) {
+            return fail(err, "cannot load the demonstration data: " + describe(demo.error()));
+        }
+        say(err, *demo == catalog::DemoOutcome::Loaded
+                     ? "tavelo-server: --demo: demonstration catalog loaded"
+                     : "tavelo-server: --demo: the catalog is not empty, nothing loaded");
     }
 
+    auth::SessionOptions session_options;
+    session_options.idle_limit = config.session_idle_limit;
+    auto sessions = auth::SessionService::create(db, session_options);
+    if (!sessions) {
+        return fail(err, describe(sessions.error()));
+    }
+    auth::UsersService users(db, auth::PasswordCost::standard(), system_now);
+
     http::LogSink log(err);
-    Services services{db};
+    Services services{db, **sessions, users};
     const http::Dispatcher dispatcher(build_router(services), build_access_gate(services),
                                       [&log](const std::string& line) { log.write_line(line); });
     http::HttpServer server(dispatcher, &log);

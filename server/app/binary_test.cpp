@@ -253,9 +253,24 @@ TEST(ServerBinary, FirstStartServesAndStopsCleanly) {
         EXPECT_EQ(health->status, 200);
         EXPECT_EQ(nlohmann::json::parse(health->body)["ok"], true);
 
+        // The printed password signs in; the token works until sign-out.
+        const nlohmann::json login = {{"login", " Admin "}, {"password", password}};
+        auto signed_in = cli.Post("/auth/login", login.dump(), "application/json");
+        ASSERT_TRUE(signed_in);
+        ASSERT_EQ(signed_in->status, 200) << signed_in->body;
+        const std::string token = nlohmann::json::parse(signed_in->body)["token"];
+        const httplib::Headers bearer = {{"Authorization", "Bearer " + token}};
+        auto me = cli.Get("/auth/me", bearer);
+        ASSERT_TRUE(me);
+        EXPECT_EQ(nlohmann::json::parse(me->body)["role"], "admin");
+        EXPECT_EQ(cli.Post("/auth/logout", bearer, "", "application/json")->status, 204);
+        EXPECT_EQ(cli.Get("/auth/me", bearer)->status, 401);
+
         EXPECT_EQ(server.stop(SIGTERM), 0);
         EXPECT_NE(server.err().find(" GET /health 200 "), std::string::npos) << server.err();
         EXPECT_EQ(server.err().find(password), std::string::npos);
+        EXPECT_EQ(server.err().find(token), std::string::npos);
+        EXPECT_EQ(file_bytes(dir.path() / "data").find(token), std::string::npos);
     }
     EXPECT_EQ(file_bytes(dir.path() / "data").find(password), std::string::npos);
     ASSERT_TRUE(std::filesystem::exists(dir.path() / "data" / "tavelo.db"));

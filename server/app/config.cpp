@@ -98,6 +98,21 @@ Result<CommandLine, std::string> parse_command_line(std::span<const std::string_
             if (auto parsed = parse_listen(*v, line.config); !parsed) {
                 return unexpected(parsed.error());
             }
+        } else if (arg == "--session-idle-days") {
+            auto v = value();
+            if (!v) {
+                return unexpected(v.error());
+            }
+            int days = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), days);
+            if (v->empty() || ec != std::errc() || end != v->data() + v->size() || days < 1 ||
+                days > MAX_SESSION_IDLE_DAYS) {
+                return unexpected("--session-idle-days expects a whole number of days from 1 to " +
+                                  std::to_string(MAX_SESSION_IDLE_DAYS) + ", not \"" +
+                                  std::string(*v) + "\"");
+            }
+            line.config.session_idle_limit =
+                std::chrono::seconds(std::int64_t{days} * 24 * 60 * 60);
         } else if (arg == "--data" || arg == "--db") {
             auto v = value();
             if (!v) {
@@ -139,6 +154,8 @@ std::string usage_text() {
            "~/.local/share/tavelo-server)\n"
            "  --db PATH           database file (default DIR/tavelo.db)\n"
            "  --demo              load demonstration data into an empty database\n"
+           "  --session-idle-days N\n"
+           "                      sign-in sessions unused for N days end (default 30)\n"
            "  --help              show this text\n"
            "\n"
            "Environment:\n"

@@ -2,6 +2,7 @@
 // The server's settings, from the command line and the environment.
 #include "core/result.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -20,7 +21,11 @@ struct Config {
     bool demo = false;
     /// The first administrator's password, from TAVELO_ADMIN_PASSWORD.
     std::optional<std::string> admin_password;
+    /// A sign-in session unused for this long ends (--session-idle-days).
+    std::chrono::seconds session_idle_limit{30LL * 24 * 60 * 60};
 };
+
+inline constexpr int MAX_SESSION_IDLE_DAYS = 3650;
 
 /// The environment variables the server reads, gathered once so that parsing
 /// can be tested without touching the real environment.

@@ -22,6 +22,7 @@ TEST(CommandLine, DefaultsFollowTheUsersDataFolder) {
     EXPECT_EQ(plain->config.data_dir, "/home/kho/.local/share/tavelo-server");
     EXPECT_EQ(plain->config.db_path, "/home/kho/.local/share/tavelo-server/tavelo.db");
     EXPECT_FALSE(plain->config.demo);
+    EXPECT_EQ(plain->config.session_idle_limit, std::chrono::hours(30 * 24));
 
     auto xdg = parse({}, Environment{"/srv/data", "/home/kho", "secret-pass"});
     ASSERT_TRUE(xdg);
@@ -45,6 +46,9 @@ TEST(CommandLine, OptionsOverrideTheDefaults) {
     EXPECT_EQ(line->config.port, 8080);
     EXPECT_EQ(line->config.db_path, "/var/lib/tavelo/tavelo.db");
     EXPECT_TRUE(line->config.demo);
+    auto idle = parse({"--session-idle-days", "7"}, HOME_ONLY);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->config.session_idle_limit, std::chrono::hours(7 * 24));
 
     auto inline_values = parse({"--listen=[::1]:0", "--db=/tmp/x.db"}, HOME_ONLY);
     ASSERT_TRUE(inline_values);
@@ -69,6 +73,8 @@ TEST(CommandLine, BadArgumentsAreExplained) {
         {{"--listen"}, "--listen needs a value"},
         {{"--data", ""}, "--data needs a non-empty path"},
         {{"--port", "3000"}, "unknown option \"--port\""},
+        {{"--session-idle-days", "0"}, "--session-idle-days expects a whole number of days"},
+        {{"--session-idle-days=1.5"}, "--session-idle-days expects a whole number of days"},
     };
     for (const auto& [args, message] : cases) {
         auto line = parse_command_line(args, HOME_ONLY);

@@ -2,11 +2,13 @@
 
 #include "auth/password.h"
 #include "auth/users_repo.h"
+#include "common/clock.h"
 
 namespace tavelo::auth {
 
 Result<FirstAdmin, Error> ensure_first_admin(db::Database& db,
-                                             const std::optional<std::string>& given_password) {
+                                             const std::optional<std::string>& given_password,
+                                             PasswordCost cost) {
     return db.write([&](db::Connection& conn) -> Result<FirstAdmin, Error> {
         auto users = count_users(conn);
         if (!users) {
@@ -31,7 +33,7 @@ Result<FirstAdmin, Error> ensure_first_admin(db::Database& db,
             result.outcome = FirstAdmin::Outcome::CreatedWithGenerated;
         }
 
-        auto hash = hash_password(password);
+        auto hash = hash_password(password, cost);
         if (!hash) {
             return unexpected(hash.error());
         }
@@ -40,7 +42,7 @@ Result<FirstAdmin, Error> ensure_first_admin(db::Database& db,
                       .email = std::nullopt,
                       .role = "admin",
                       .password_hash = std::move(*hash)};
-        if (auto inserted = insert_user(conn, admin); !inserted) {
+        if (auto inserted = insert_user(conn, admin, utc_now_iso()); !inserted) {
             return unexpected(inserted.error());
         }
         if (result.outcome == FirstAdmin::Outcome::CreatedWithGenerated) {

@@ -3,6 +3,7 @@
 // has no built-in password, so the first start creates `admin` with a password
 // the operator chose (TAVELO_ADMIN_PASSWORD) or one generated here and shown
 // once on the console.
+#include "auth/password.h"
 #include "common/error.h"
 #include "core/result.h"
 #include "db/database.h"
@@ -28,6 +29,7 @@ struct FirstAdmin {
 /// Creates the first administrator when the users table is empty. A given
 /// password shorter than MIN_PASSWORD_CHARS is refused and nothing is created.
 Result<FirstAdmin, Error> ensure_first_admin(db::Database& db,
-                                             const std::optional<std::string>& given_password);
+                                             const std::optional<std::string>& given_password,
+                                             PasswordCost cost = PasswordCost::standard());
 
 } // namespace tavelo::auth

@@ -22,10 +22,10 @@ std::size_t character_count(std::string_view utf8) {
     return count;
 }
 
-Result<std::string, Error> hash_password(std::string_view password) {
+Result<std::string, Error> hash_password(std::string_view password, PasswordCost cost) {
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), PASSWORD_OPSLIMIT,
-                              PASSWORD_MEMLIMIT, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.opslimit, cost.memlimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
         return unexpected(Error::internal("password hashing ran out of memory"));
     }
     return std::string(out);

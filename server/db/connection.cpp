@@ -66,6 +66,14 @@ Result<void, Error> Statement::bind(int index, std::nullptr_t) {
     return {};
 }
 
+Result<void, Error> Statement::bind(int index, Blob value) {
+    if (sqlite3_bind_blob64(m_stmt, index, value.bytes.data(), value.bytes.size(),
+                            SQLITE_TRANSIENT) != SQLITE_OK) {
+        return unexpected(failure("bind"));
+    }
+    return {};
+}
+
 Result<bool, Error> Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
@@ -116,6 +124,15 @@ std::optional<std::string> Statement::optional_text(int column) const {
         return std::nullopt;
     }
     return text(column);
+}
+
+std::string Statement::blob(int column) const {
+    const void* data = sqlite3_column_blob(m_stmt, column);
+    if (data == nullptr) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(data),
+                       static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
 // ---- Connection ----

@@ -16,6 +16,11 @@ struct sqlite3_stmt;
 
 namespace tavelo::db {
 
+/// Raw bytes to store as a BLOB rather than as text, such as a token hash.
+struct Blob {
+    std::string_view bytes;
+};
+
 class Statement {
   public:
     Statement() = default;
@@ -36,6 +41,7 @@ class Statement {
         return bind(index, std::string_view(text));
     }
     Result<void, Error> bind(int index, std::nullptr_t);
+    Result<void, Error> bind(int index, Blob value);
     template <class T> Result<void, Error> bind(int index, const std::optional<T>& value) {
         if (!value) {
             return bind(index, nullptr);
@@ -68,6 +74,8 @@ class Statement {
     std::int64_t int64(int column) const;
     std::string text(int column) const;
     std::optional<std::string> optional_text(int column) const;
+    /// The bytes of a BLOB column (empty for NULL).
+    std::string blob(int column) const;
 
   private:
     friend class Connection;

@@ -62,7 +62,7 @@ AccessGate::check(const Access& access,
     if (!principal) {
         return unexpected(principal.error());
     }
-    if (access.kind() == Access::Kind::Right) {
+    if (access.kind() == Access::Kind::Right || access.kind() == Access::Kind::AnyRight) {
         if (!m_authorizer) {
             return unexpected(Error::forbidden());
         }

@@ -11,34 +11,58 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavelo::http {
 
+/// A cell of the permission matrix (policy/permissions.json).
+struct Right {
+    std::string resource;
+    std::string action;
+    bool operator==(const Right&) const = default;
+};
+
+/// The kinds of access a route can declare:
+///  - public_route(): no token (health, auth/login);
+///  - signed_in(): any valid token, whatever the role; only auth/me and
+///    auth/logout, since a role outside the known ones may use nothing else;
+///  - right(resource, action): a cell of the permission matrix. Routes every
+///    role may use, such as reading the catalogue, still declare their right,
+///    so that an unknown role is refused;
+///  - any_right({...}): a user holding at least one of the rights, for routes
+///    whose exact right depends on the record or the body (a partner's types,
+///    a stock document's kind); the gate refuses everyone else and the handler
+///    then checks the one that applies.
 class Access {
   public:
-    enum class Kind {
-        Public,   // no token needed
-        SignedIn, // any signed-in user
-        Right,    // a signed-in user holding (resource, action)
-    };
+    enum class Kind { Public, SignedIn, Right, AnyRight };
 
-    static Access public_route() { return Access(Kind::Public, {}, {}); }
-    static Access signed_in() { return Access(Kind::SignedIn, {}, {}); }
+    static Access public_route() { return Access(Kind::Public, {}); }
+    static Access signed_in() { return Access(Kind::SignedIn, {}); }
     static Access right(std::string resource, std::string action) {
-        return Access(Kind::Right, std::move(resource), std::move(action));
+        return Access(Kind::Right, {{std::move(resource), std::move(action)}});
+    }
+    static Access any_right(std::vector<Right> rights) {
+        return Access(Kind::AnyRight, std::move(rights));
     }
 
     Kind kind() const { return m_kind; }
-    const std::string& resource() const { return m_resource; }
-    const std::string& action() const { return m_action; }
+    /// The rights a Right or AnyRight route accepts; empty for the others.
+    const std::vector<Right>& rights() const { return m_rights; }
+    /// The resource and action of a Right route; empty for the others.
+    const std::string& resource() const {
+        return m_kind == Kind::Right ? m_rights[0].resource : m_none;
+    }
+    const std::string& action() const {
+        return m_kind == Kind::Right ? m_rights[0].action : m_none;
+    }
 
   private:
-    Access(Kind kind, std::string resource, std::string action)
-        : m_kind(kind), m_resource(std::move(resource)), m_action(std::move(action)) {}
+    Access(Kind kind, std::vector<Right> rights) : m_kind(kind), m_rights(std::move(rights)) {}
 
     Kind m_kind;
-    std::string m_resource;
-    std::string m_action;
+    std::vector<Right> m_rights;
+    std::string m_none;
 };
 
 /// The signed-in user behind a request. The role is read on every request, so
@@ -47,6 +71,8 @@ struct Principal {
     std::int64_t user_id = 0;
     std::string username;
     std::string role;
+    /// The sign-in session the token belongs to, so sign-out can end it.
+    std::int64_t session_id = 0;
 };
 
 /// The token of an Authorization header value, or nothing when the header is

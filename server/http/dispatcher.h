@@ -51,6 +51,8 @@ class Dispatcher {
     /// by the HTTP library.
     static Response internal_error_response();
 
+    const Router& router() const { return m_router; }
+
   private:
     class BodyState;
     Response dispatch(Request& request, BodyState& body) const;

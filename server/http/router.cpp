@@ -199,4 +199,14 @@ RouteMatch Router::match(std::optional<Method> method,
     return result;
 }
 
+std::vector<const Route*> Router::routes() const {
+    std::vector<const Route*> out;
+    for (const Pattern& pattern : m_patterns) {
+        for (const Route& route : pattern.routes) {
+            out.push_back(&route);
+        }
+    }
+    return out;
+}
+
 } // namespace tavelo::http

@@ -82,6 +82,10 @@ class Router {
     /// but no route, so a known path answers 405 to it.
     RouteMatch match(std::optional<Method> method, const std::vector<std::string>& segments) const;
 
+    /// Every registered route, in registration order within each path shape;
+    /// for checks that must cover all of them (the authorisation matrix).
+    std::vector<const Route*> routes() const;
+
   private:
     struct Segment {
         std::string literal; // empty for an id segment

@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <optional>
 #include <sys/socket.h>
+#include <thread>
 
 namespace tavelo::http {
 
@@ -279,10 +280,24 @@ Result<int, Error> HttpServer::bind(const std::string& host, int port) {
 }
 
 bool HttpServer::listen() {
-    return m_impl->listen_after_bind();
+    m_listening = true;
+    if (m_stop_requested) {
+        m_listening = false;
+        return true;
+    }
+    const bool served = m_impl->listen_after_bind();
+    m_listening = false;
+    return served;
 }
 
 void HttpServer::stop() {
+    m_stop_requested = true;
+    // Either listen() has not passed its check yet and will see the request,
+    // or it has, and the accept loop is about to run: wait for it (or for a
+    // failed start) so that the library's stop is not lost.
+    while (m_listening && !m_impl->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     m_impl->stop();
 }
 

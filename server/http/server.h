@@ -7,6 +7,7 @@
 #include "http/access_log.h"
 #include "http/dispatcher.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,15 +26,20 @@ class HttpServer {
     Result<int, Error> bind(const std::string& host, int port);
 
     /// Serves until stop() is called, then waits for the requests in flight.
-    /// False when the listener failed.
+    /// False when the listener failed. Returns at once when stop() came first.
     bool listen();
 
-    /// Stops accepting connections; safe from any thread.
+    /// Stops accepting connections; safe from any thread, also before or
+    /// while listen() is starting.
     void stop();
 
   private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
+    // The library ignores a stop that arrives before its accept loop runs,
+    // so stop() and listen() tell each other where they are.
+    std::atomic<bool> m_stop_requested{false};
+    std::atomic<bool> m_listening{false};
 };
 
 } // namespace tavelo::http

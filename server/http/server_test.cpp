@@ -527,5 +527,25 @@ TEST_F(ServerTest, HealthSaysWhetherTheDatabaseCanBeUsed) {
     EXPECT_TRUE(parse(down->body)["message"].is_string());
 }
 
+// Regression: a stop that came before the library's accept loop had started
+// was ignored, so the listener (and whoever joined it) waited for ever.
+TEST(HttpServerStop, StopBeforeOrWhileTheListenerStartsIsNotLost) {
+    std::atomic<bool> database_ok{true};
+    const Dispatcher dispatcher(test_routes(database_ok), test_gate());
+    {
+        HttpServer server(dispatcher, nullptr);
+        ASSERT_TRUE(server.bind("127.0.0.1", 0));
+        server.stop();
+        EXPECT_TRUE(server.listen());
+    }
+    for (int i = 0; i < 20; ++i) {
+        HttpServer server(dispatcher, nullptr);
+        ASSERT_TRUE(server.bind("127.0.0.1", 0));
+        std::thread listener([&server] { server.listen(); });
+        server.stop();
+        listener.join();
+    }
+}
+
 } // namespace
 } // namespace tavelo::http
