@@ -26,7 +26,10 @@ test('the desktop window shows the built-in interface and reaches the server', a
   const origin = await shell.execute<string>('return location.origin');
   assert.doesNotMatch(origin, /^https?:/, 'the interface must come from the built-in files');
 
-  await shell.execute('localStorage.setItem("tk.apiUrl", arguments[0]); location.reload();', api.url);
+  await shell.execute('localStorage.setItem("tk.apiUrl", arguments[0]);', api.url);
+  // WebDriver's refresh returns once the new page has loaded, so nothing below
+  // can run against the page that is going away.
+  await shell.call('POST', '/refresh', {});
   await waitFor(
     async () => shell.execute<boolean>('return !!document.querySelector("button[type=submit]")'),
     'the sign-in screen',
