@@ -1,10 +1,13 @@
-// Starts the desktop shell: the application identity and window settings go
-// to the platform, which runs until the main window closes.
+// Starts the desktop shell: the application identity, the window settings
+// and the command table go to the platform, which runs until the main window
+// closes.
 #include "app_identity.h"
 #include "commands.h"
 #include "csp.h"
 #include "launch_options.h"
 #include "platform/platform.h"
+#include "tasks.h"
+#include "window_events.h"
 
 #include <iostream>
 #include <string>
@@ -53,6 +56,7 @@ platform::WindowSettings main_window_settings() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto platform = platform::create_platform(app_identity());
 
     platform::RunOptions options;
     options.window = main_window_settings();
@@ -61,9 +65,16 @@ int main(int argc, char** argv) {
                                   ? platform::DeveloperTools::Enabled
                                   : platform::DeveloperTools::Disabled;
     options.automation = automation_from_arguments(arguments, AUTOMATION_SUPPORT);
+    options.on_window_event = [&platform](const platform::WindowEvent& event) {
+        auto page = page_event(event);
+        platform->emit_event(std::move(page.name), std::move(page.payload_json));
+    };
 
-    const CommandTable commands;
-    auto platform = platform::create_platform(app_identity());
+    // Declared after the platform so that the tasks, which use it, end first.
+    TaskRunner tasks;
+    CommandTable commands(&tasks);
+    register_commands(commands, *platform);
+
     const auto status =
         platform->run(options, [&commands](platform::BridgeRequest request, platform::Reply reply) {
             commands.dispatch(request, reply);

@@ -27,6 +27,12 @@ export interface Shell {
 export interface ShellOptions {
   configHome?: string;
   dataHome?: string;
+  /**
+   * Runs an unlocked gnome-keyring (empty password, read as one empty line
+   * from its standard input) on the private session bus, so that the shell's
+   * credential store works. It ends with the bus.
+   */
+  secretService?: boolean;
 }
 
 export async function startShell(options: ShellOptions = {}): Promise<Shell> {
@@ -37,7 +43,23 @@ export async function startShell(options: ShellOptions = {}): Promise<Shell> {
   const base = `http://127.0.0.1:${port}`;
   let driver: Started | undefined;
   try {
-    driver = start('dbus-run-session', ['--', 'WebKitWebDriver', `--port=${port}`], {
+    const driverCommand = options.secretService
+      ? [
+          'sh',
+          '-c',
+          // The shell must not ask before the keyring is on the bus: D-Bus
+          // would then start a second, locked keyring of its own.
+          'echo "" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &\n' +
+            'for i in $(seq 100); do\n' +
+            '  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \\\n' +
+            '    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets | grep -q true && break\n' +
+            '  sleep 0.1\n' +
+            'done\n' +
+            'exec WebKitWebDriver "--port=$0"',
+          String(port),
+        ]
+      : ['WebKitWebDriver', `--port=${port}`];
+    driver = start('dbus-run-session', ['--', ...driverCommand], {
       env: {
         ...process.env,
         DISPLAY: display.display,

@@ -1,13 +1,37 @@
 /**
  * The page side of the desktop shell's bridge. Inside the shell a small script
- * injected before the page loads exposes `window.__tavelo`; in a plain browser
- * it is absent and every native feature is hidden or falls back.
+ * injected before the page loads exposes a frozen `window.__tavelo` with
+ * `invoke(command, args)` (a Promise of the command's JSON result) and
+ * `listen(channel, listener)` (delivers the JSON payloads the shell sends on a
+ * channel, answers an unsubscribe function). In a plain browser it is absent:
+ * `isDesktopShell()` is false and every native feature is hidden or falls back.
  *
- * The native half fills in the transport; the exported names here are what
- * the rest of the interface relies on.
+ * Errors: a command rejects either with a text (a plain message, rebuilt here
+ * as an `Error`) or with an object `{kind, status?, message?}` (rebuilt as a
+ * `CommandError`).
+ *
+ * Window events arrive on channels named after the event, through
+ * `onShellEvent`:
+ * - `window-resized`: `{width, height}`, the window's new inner size in
+ *   physical pixels, also sent when the maximised state changes;
+ * - `drag-enter` and `drag-drop`: `{paths, position: {x, y}}`, the dragged
+ *   files' full paths and the pointer in physical pixels from the top left of
+ *   the window's content;
+ * - `drag-over`: `{position: {x, y}}`;
+ * - `drag-leave`: `null`.
+ * Only drags that carry files are reported.
  */
 
 export type CommandErrorKind = 'cancelled' | 'unauthorized' | 'server' | 'network' | 'io' | 'data';
+
+const COMMAND_ERROR_KINDS: readonly string[] = [
+  'cancelled',
+  'unauthorized',
+  'server',
+  'network',
+  'io',
+  'data',
+] satisfies CommandErrorKind[];
 
 /** The error value of the commands that talk to the Warehouse API (export, attachments). */
 export class CommandError extends Error {
@@ -28,55 +52,128 @@ export type ShellEventName =
 export type ResizeDirection =
   'North' | 'South' | 'East' | 'West' | 'NorthEast' | 'NorthWest' | 'SouthEast' | 'SouthWest';
 
-interface Bridge {
-  invoke: (name: string, args: unknown) => Promise<unknown>;
+export interface PhysicalPosition {
+  x: number;
+  y: number;
 }
 
-function bridge(): Bridge | undefined {
-  return (window as unknown as { __tavelo?: Bridge }).__tavelo;
+/** The payload of each window event. */
+export interface ShellEventPayloads {
+  'window-resized': { width: number; height: number };
+  'drag-enter': { paths: string[]; position: PhysicalPosition };
+  'drag-over': { position: PhysicalPosition };
+  'drag-drop': { paths: string[]; position: PhysicalPosition };
+  'drag-leave': null;
+}
+
+/** The object the shell's injected script puts on `window`. */
+export interface ShellBridge {
+  invoke: (command: string, args: unknown) => Promise<unknown>;
+  listen: (channel: string, listener: (payload: unknown) => void) => () => void;
+}
+
+/** Answer of `invokeCommand` outside the shell. */
+export const NOT_IN_SHELL_MESSAGE = 'Chức năng này chỉ có trong ứng dụng máy tính';
+
+function bridge(): ShellBridge | undefined {
+  if (typeof window === 'undefined') return undefined;
+  const candidate = (window as unknown as { __tavelo?: Partial<ShellBridge> }).__tavelo;
+  if (
+    candidate &&
+    typeof candidate.invoke === 'function' &&
+    typeof candidate.listen === 'function'
+  ) {
+    return candidate as ShellBridge;
+  }
+  return undefined;
 }
 
 /** True when the page runs inside the desktop shell. */
 export function isDesktopShell(): boolean {
-  return typeof window !== 'undefined' && bridge() !== undefined;
+  return bridge() !== undefined;
 }
 
-/** Calls a native command by name with one argument object. */
+interface RawCommandError {
+  kind?: unknown;
+  status?: unknown;
+  message?: unknown;
+}
+
+/** Rebuilds a command's error value as the interface's error type. */
+function commandFailure(reason: unknown): Error {
+  if (typeof reason === 'string') return new Error(reason);
+  if (typeof reason === 'object' && reason !== null && !(reason instanceof Error)) {
+    const { kind, status, message } = reason as RawCommandError;
+    if (typeof kind === 'string' && COMMAND_ERROR_KINDS.includes(kind)) {
+      return new CommandError(
+        kind as CommandErrorKind,
+        typeof message === 'string' ? message : '',
+        typeof status === 'number' ? status : undefined,
+      );
+    }
+  }
+  if (reason instanceof Error) return reason;
+  return new Error('Đã có lỗi xảy ra');
+}
+
+/**
+ * Calls a native command by name with one argument object. Resolves with its
+ * result; rejects with `CommandError` for structured errors and `Error` for
+ * text errors. Outside the shell it rejects at once.
+ */
 export async function invokeCommand<T>(
   name: string,
   args: Record<string, unknown> = {},
 ): Promise<T> {
   const b = bridge();
-  if (!b) throw new Error('Chức năng này chỉ có trong ứng dụng máy tính');
-  return (await b.invoke(name, args)) as T;
+  if (!b) throw new Error(NOT_IN_SHELL_MESSAGE);
+  try {
+    return (await b.invoke(name, args)) as T;
+  } catch (reason) {
+    throw commandFailure(reason);
+  }
 }
 
-/** A channel the shell can send events through while a command runs. */
+/**
+ * A channel the shell sends messages through while a command runs (such as
+ * download progress). Pass it among the command's arguments; it travels to the
+ * shell as `{channel: id}`. Close it once the command has finished.
+ */
 export interface EventChannel<T> {
-  id: string;
-  onMessage: (message: T) => void;
+  readonly id: string;
+  readonly onMessage: (message: T) => void;
+  close: () => void;
+  toJSON: () => { channel: string };
 }
 
 let nextChannel = 1;
 
 export function createEventChannel<T>(onMessage: (message: T) => void): EventChannel<T> {
-  return { id: `channel-${String(nextChannel++)}`, onMessage };
+  const id = `channel-${String(nextChannel++)}`;
+  const stop = bridge()?.listen(id, (payload) => {
+    onMessage(payload as T);
+  });
+  return {
+    id,
+    onMessage,
+    close: () => {
+      stop?.();
+    },
+    toJSON: () => ({ channel: id }),
+  };
 }
 
-const listeners = new Map<ShellEventName, Set<(payload: unknown) => void>>();
-
 /** Subscribes to a window event from the shell; answers the unsubscribe function. */
-export function onShellEvent(
-  name: ShellEventName,
-  handler: (payload: unknown) => void,
+export function onShellEvent<N extends ShellEventName>(
+  name: N,
+  handler: (payload: ShellEventPayloads[N]) => void,
 ): () => void {
-  let set = listeners.get(name);
-  if (!set) {
-    set = new Set();
-    listeners.set(name, set);
-  }
-  set.add(handler);
-  return () => set.delete(handler);
+  const stop = bridge()?.listen(name, (payload) => {
+    handler(payload as ShellEventPayloads[N]);
+  });
+  return () => {
+    stop?.();
+  };
 }
 
 /** The main window's own operations, for the title bar and window buttons. */

@@ -1,7 +1,11 @@
 // The GTK 3 and WebKitGTK backend of the platform interface.
 #include "builtin_origin.h"
 #include "platform/gtk/automation.h"
+#include "platform/gtk/credential_store.h"
+#include "platform/gtk/drag_drop.h"
 #include "platform/gtk/interface_thread.h"
+#include "platform/gtk/main_window.h"
+#include "platform/gtk/native_dialogs.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/gtk/ui_scheme.h"
 #include "platform/gtk/web_view.h"
@@ -20,6 +24,8 @@ namespace tavelo::platform {
 
 namespace {
 
+constexpr const char* NO_WINDOW_ERROR = "Cửa sổ chính chưa mở hoặc đã đóng";
+
 std::optional<std::string> environment_value(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
@@ -35,7 +41,8 @@ Result<void> create_folder(const std::filesystem::path& folder) {
 
 class GtkPlatform final : public Platform {
   public:
-    explicit GtkPlatform(AppIdentity identity) : m_identity(std::move(identity)) {}
+    explicit GtkPlatform(AppIdentity identity)
+        : m_identity(std::move(identity)), m_secrets(m_identity.identifier, m_identity.name) {}
     GtkPlatform(const GtkPlatform&) = delete;
     GtkPlatform& operator=(const GtkPlatform&) = delete;
 
@@ -56,6 +63,15 @@ class GtkPlatform final : public Platform {
         return resolve_xdg_folders(env, m_identity.identifier);
     }
 
+    Result<std::filesystem::path> executable_path() const override {
+        std::error_code error;
+        auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) {
+            return unexpected(error.message());
+        }
+        return path;
+    }
+
     void emit_event(std::string channel, std::string payload_json) override {
         gtk::on_interface_thread(
             [this, channel = std::move(channel), payload = std::move(payload_json)] {
@@ -64,6 +80,88 @@ class GtkPlatform final : public Platform {
                 }
             });
     }
+
+    Result<void> minimize_window() override {
+        return with_window([](gtk::MainWindow& window) { window.minimize(); });
+    }
+    Result<void> toggle_maximize_window() override {
+        return with_window([](gtk::MainWindow& window) { window.toggle_maximize(); });
+    }
+    Result<bool> is_window_maximized() const override {
+        if (!m_window) {
+            return unexpected(std::string(NO_WINDOW_ERROR));
+        }
+        return m_window->is_maximized();
+    }
+    Result<void> close_window() override {
+        return with_window([](gtk::MainWindow& window) { window.close(); });
+    }
+    Result<void> start_window_move() override {
+        if (!m_window) {
+            return unexpected(std::string(NO_WINDOW_ERROR));
+        }
+        return m_window->start_move();
+    }
+    Result<void> start_window_resize(ResizeEdge edge) override {
+        if (!m_window) {
+            return unexpected(std::string(NO_WINDOW_ERROR));
+        }
+        return m_window->start_resize(edge);
+    }
+
+    // The print dialog runs its own modal loop until it closes, so it is
+    // started from the main loop after the command has answered.
+    Result<void> print_page() override {
+        if (!m_window) {
+            return unexpected(std::string("Lệnh in chỉ dùng được trong cửa sổ chính"));
+        }
+        g_idle_add(
+            +[](gpointer self) -> gboolean {
+                auto& platform = *static_cast<GtkPlatform*>(self);
+                if (platform.m_window) {
+                    g_autoptr(WebKitPrintOperation) operation =
+                        webkit_print_operation_new(platform.m_window->view());
+                    webkit_print_operation_run_dialog(operation, platform.m_window->window());
+                }
+                return G_SOURCE_REMOVE;
+            },
+            this);
+        return {};
+    }
+
+    void show_message(MessageBox box, std::function<void(MessageAnswer)> done) override {
+        gtk::on_interface_thread([this, box = std::move(box), done = std::move(done)]() mutable {
+            gtk::show_message_box(parent(), box, std::move(done));
+        });
+    }
+
+    void pick_files(OpenFilesDialog dialog, std::function<void(PickedFiles)> done) override {
+        gtk::on_interface_thread(
+            [this, dialog = std::move(dialog), done = std::move(done)]() mutable {
+                gtk::show_open_dialog(parent(), dialog, std::move(done));
+            });
+    }
+
+    void pick_save_file(SaveFileDialog dialog, std::function<void(PickedFile)> done) override {
+        gtk::on_interface_thread(
+            [this, dialog = std::move(dialog), done = std::move(done)]() mutable {
+                gtk::show_save_dialog(parent(), dialog, std::move(done));
+            });
+    }
+
+    void open_with_default_app(std::string uri, std::function<void(Result<void>)> done) override {
+        gtk::on_interface_thread([this, uri = std::move(uri), done = std::move(done)]() mutable {
+            launch_default(uri, std::move(done));
+        });
+    }
+
+    Result<std::optional<std::string>> read_secret(const std::string& key) override {
+        return m_secrets.read(key);
+    }
+    Result<void> store_secret(const std::string& key, const std::string& secret) override {
+        return m_secrets.store(key, secret);
+    }
+    Result<void> erase_secret(const std::string& key) override { return m_secrets.erase(key); }
 
     Result<int> run(const RunOptions& options, BridgeHandler handler) override {
         g_set_prgname(m_identity.executable_name.c_str());
@@ -99,13 +197,44 @@ class GtkPlatform final : public Platform {
     }
 
   private:
+    template <class Op> Result<void> with_window(Op op) {
+        if (!m_window) {
+            return unexpected(std::string(NO_WINDOW_ERROR));
+        }
+        op(*m_window);
+        return {};
+    }
+
+    GtkWindow* parent() const { return m_window ? m_window->window() : nullptr; }
+
+    void launch_default(const std::string& uri, std::function<void(Result<void>)> done) {
+        GdkDisplay* display = gdk_display_get_default();
+        g_autoptr(GdkAppLaunchContext) context =
+            display != nullptr ? gdk_display_get_app_launch_context(display) : nullptr;
+        auto* kept = new std::function<void(Result<void>)>(std::move(done));
+        g_app_info_launch_default_for_uri_async(
+            uri.c_str(), context != nullptr ? G_APP_LAUNCH_CONTEXT(context) : nullptr, nullptr,
+            +[](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<std::function<void(Result<void>)>> finish(
+                    static_cast<std::function<void(Result<void>)>*>(data));
+                g_autoptr(GError) error = nullptr;
+                if (!g_app_info_launch_default_for_uri_finish(result, &error)) {
+                    (*finish)(unexpected("Không mở được địa chỉ: " +
+                                         std::string(error != nullptr ? error->message : "")));
+                    return;
+                }
+                (*finish)({});
+            },
+            kept);
+    }
+
     // A later launch of the program lands here in the running copy, through
     // the application's single-instance hand-over: it only brings the window
     // back.
     static void on_activate(GtkApplication* app, gpointer self) {
         auto& platform = *static_cast<GtkPlatform*>(self);
-        if (platform.m_window != nullptr) {
-            platform.present();
+        if (platform.m_window) {
+            platform.m_window->present();
             return;
         }
         if (auto started = platform.start(app); !started) {
@@ -114,11 +243,10 @@ class GtkPlatform final : public Platform {
         }
     }
 
-    void present() {
-        GtkWindow* window = GTK_WINDOW(m_window);
-        gtk_window_deiconify(window);
-        gtk_widget_show(m_window);
-        gtk_window_present(window);
+    void on_window_event(const WindowEvent& event) {
+        if (m_options.on_window_event) {
+            m_options.on_window_event(event);
+        }
     }
 
     Result<void> start(GtkApplication* app) {
@@ -136,7 +264,8 @@ class GtkPlatform final : public Platform {
         context_options.automation = m_options.automation;
         m_context = gtk::create_web_context(context_options);
         if (m_options.automation == Automation::On) {
-            gtk::serve_automation_sessions(m_context, m_identity, [this] { return m_view; });
+            gtk::serve_automation_sessions(
+                m_context, m_identity, [this] { return m_window ? m_window->view() : nullptr; });
         }
 
         g_autoptr(WebKitUserContentManager) content_manager = webkit_user_content_manager_new();
@@ -147,69 +276,48 @@ class GtkPlatform final : public Platform {
         view_options.content_manager = content_manager;
         view_options.developer_tools = m_options.developer_tools;
         view_options.automation = m_options.automation;
-        m_view = gtk::create_web_view(view_options);
-        m_bridge->attach(m_view);
+        WebKitWebView* view = gtk::create_web_view(view_options);
+        m_bridge->attach(view);
+        gtk::use_native_script_dialogs(view, m_options.window.title);
 
-        m_window = create_window(app, m_options.window, GTK_WIDGET(m_view));
-        g_signal_connect(m_window, "destroy", G_CALLBACK(on_window_destroyed), this);
-        g_signal_connect(m_view, "close", G_CALLBACK(on_view_close), this);
-        gtk_widget_show_all(m_window);
-        gtk_window_present(GTK_WINDOW(m_window));
+        const auto forward = [this](const WindowEvent& event) { on_window_event(event); };
+        m_window = std::make_unique<gtk::MainWindow>(app, m_options.window, view, forward);
+        m_drags = std::make_unique<gtk::FileDragReporter>(view, forward);
+        g_signal_connect(m_window->window(), "destroy", G_CALLBACK(on_window_destroyed), this);
+        g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+        m_window->show();
 
         const std::string start_url(START_URL);
-        webkit_web_view_load_uri(m_view, start_url.c_str());
+        webkit_web_view_load_uri(view, start_url.c_str());
         return {};
-    }
-
-    static GtkWidget* create_window(GtkApplication* app, const WindowSettings& settings,
-                                    GtkWidget* content) {
-        GtkWidget* widget = gtk_application_window_new(app);
-        GtkWindow* window = GTK_WINDOW(widget);
-        gtk_widget_set_name(widget, settings.label.c_str());
-        gtk_window_set_title(window, settings.title.c_str());
-        gtk_window_set_decorated(window, settings.decorations == Decorations::System);
-        gtk_window_set_resizable(window, settings.resizable == Resizable::Yes);
-        gtk_window_set_default_size(window, settings.inner_size.width, settings.inner_size.height);
-
-        // The minimum is stated twice: the geometry hints tell the window
-        // manager, and the content's size request makes GTK itself refuse a
-        // smaller allocation whatever the window manager does.
-        GdkGeometry hints{};
-        hints.min_width = settings.min_inner_size.width;
-        hints.min_height = settings.min_inner_size.height;
-        gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
-        gtk_widget_set_size_request(content, settings.min_inner_size.width,
-                                    settings.min_inner_size.height);
-
-        gtk_container_add(GTK_CONTAINER(window), content);
-        return widget;
     }
 
     // The page's window.close() and a test session's end both ask the view to
     // close. The view is the whole window, so the window closes with it.
     static void on_view_close(WebKitWebView*, gpointer self) {
         auto& platform = *static_cast<GtkPlatform*>(self);
-        if (platform.m_window != nullptr) {
-            gtk_widget_destroy(platform.m_window);
+        if (platform.m_window) {
+            gtk_widget_destroy(GTK_WIDGET(platform.m_window->window()));
         }
     }
 
     static void on_window_destroyed(GtkWidget*, gpointer self) {
         auto& platform = *static_cast<GtkPlatform*>(self);
         platform.m_bridge->attach(nullptr);
-        platform.m_view = nullptr;
-        platform.m_window = nullptr;
+        platform.m_drags.reset();
+        platform.m_window.reset();
     }
 
     AppIdentity m_identity;
+    gtk::CredentialStore m_secrets;
     RunOptions m_options;
     BridgeHandler m_handler;
     KnownFolders m_folders;
     std::optional<std::string> m_start_error;
     WebKitWebContext* m_context = nullptr;
     std::unique_ptr<gtk::PageBridge> m_bridge;
-    WebKitWebView* m_view = nullptr;
-    GtkWidget* m_window = nullptr;
+    std::unique_ptr<gtk::MainWindow> m_window;
+    std::unique_ptr<gtk::FileDragReporter> m_drags;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "builtin_origin.h"
 #include "json_text.h"
 #include "navigation_policy.h"
+#include "page_scripts.h"
 #include "platform/gtk/interface_thread.h"
 
 #include <memory>
@@ -14,7 +15,8 @@ namespace tavelo::platform::gtk {
 
 namespace {
 
-// The page script. It gives the interface window.__tavelo with
+// The page's half of the bridge, in the page's own world. It gives the
+// interface window.__tavelo with
 //   invoke(command, args)      -> a Promise of the command's result; it
 //                                 rejects with the command's error value;
 //   listen(channel, listener)  -> starts delivering the JSON payloads the
@@ -22,24 +24,43 @@ namespace {
 //                                 page chose and passed in a command's
 //                                 arguments, or a window event's name) and
 //                                 answers a function that stops it.
-// Arguments travel as JSON text and answers come back as one JSON envelope,
-// so that no page value is ever executed on either side.
-constexpr const char* PAGE_SCRIPT = R"JS((() => {
+// Calls go to the bridge world as a cancelable DOM event; the bridge world
+// cancels the events it takes on, so a call nobody took fails at once
+// instead of waiting forever. Arguments travel as JSON text and answers come
+// back as one JSON envelope, so that no page value is ever executed on
+// either side.
+constexpr const char* PAGE_WORLD_SCRIPT = R"JS((() => {
   "use strict";
-  const handlers = window.webkit && window.webkit.messageHandlers;
-  const handler = handlers && handlers.tavelo;
-  if (!handler || "__tavelo" in window) return;
+  if ("__tavelo" in window) return;
+  const CALL = "tavelo-bridge-call";
+  const ANSWER = "tavelo-bridge-answer";
+  const pending = new Map();
   const listeners = new Map();
-  const unwrap = (text) => {
+  let nextId = 1;
+  const settle = (entry, text) => {
     let envelope;
     try {
       envelope = JSON.parse(text);
     } catch {
-      throw "Câu trả lời của ứng dụng không đọc được";
+      entry.reject("Câu trả lời của ứng dụng không đọc được");
+      return;
     }
-    if (envelope.ok === true) return envelope.value;
-    throw envelope.error;
+    if (envelope.ok === true) entry.resolve(envelope.value);
+    else entry.reject(envelope.error);
   };
+  window.addEventListener(ANSWER, (event) => {
+    if (typeof event.detail !== "string") return;
+    let answer;
+    try {
+      answer = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    const entry = pending.get(answer.id);
+    if (!entry) return;
+    pending.delete(answer.id);
+    settle(entry, answer.envelope);
+  });
   const bridge = Object.freeze({
     invoke(command, args) {
       let text;
@@ -48,7 +69,13 @@ constexpr const char* PAGE_SCRIPT = R"JS((() => {
       } catch (error) {
         return Promise.reject(String(error));
       }
-      return handler.postMessage({ command: String(command), args: text }).then(unwrap);
+      return new Promise((resolve, reject) => {
+        const id = nextId++;
+        pending.set(id, { resolve, reject });
+        const detail = JSON.stringify({ id, command: String(command), args: text });
+        const taken = !window.dispatchEvent(new CustomEvent(CALL, { detail, cancelable: true }));
+        if (!taken && pending.delete(id)) reject("Cầu nối với ứng dụng chưa sẵn sàng");
+      });
     },
     listen(channel, listener) {
       const name = String(channel);
@@ -71,6 +98,37 @@ constexpr const char* PAGE_SCRIPT = R"JS((() => {
     },
   });
   Object.defineProperty(window, "__tavelo", { value: bridge });
+})();)JS";
+
+// The bridge world's half: the only script that can reach the message
+// handler. It passes each call on and sends the envelope back as an event.
+constexpr const char* BRIDGE_WORLD_SCRIPT = R"JS((() => {
+  "use strict";
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.tavelo;
+  if (!handler) return;
+  const answer = (id, envelope) => {
+    const detail = JSON.stringify({ id, envelope });
+    window.dispatchEvent(new CustomEvent("tavelo-bridge-answer", { detail }));
+  };
+  window.addEventListener("tavelo-bridge-call", (event) => {
+    if (typeof event.detail !== "string") return;
+    let call;
+    try {
+      call = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    if (typeof call.id !== "number" || typeof call.command !== "string" ||
+        typeof call.args !== "string") {
+      return;
+    }
+    event.preventDefault();
+    handler.postMessage({ command: call.command, args: call.args }).then(
+      (text) => answer(call.id, String(text)),
+      (error) => answer(call.id, JSON.stringify({ ok: false, error: String(error) })),
+    );
+  });
 })();)JS";
 
 constexpr const char* EMIT_BODY =
@@ -128,13 +186,23 @@ PageBridge::PageBridge(WebKitUserContentManager* manager, BridgeHandler handler)
     : m_manager(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager))), m_handler(std::move(handler)) {
     const std::string allowed = std::string(BUILTIN_ORIGIN) + "/*";
     const char* allow_list[] = {allowed.c_str(), nullptr};
-    g_autoptr(WebKitUserScript) script =
-        webkit_user_script_new(PAGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    webkit_user_content_manager_add_script(m_manager, script);
+    const auto add_script = [&](const char* source, const char* world) {
+        g_autoptr(WebKitUserScript) script =
+            world != nullptr
+                ? webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                   world, allow_list, nullptr)
+                : webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list,
+                                         nullptr);
+        webkit_user_content_manager_add_script(m_manager, script);
+    };
+    add_script(BRIDGE_WORLD_SCRIPT, BRIDGE_WORLD_NAME);
+    add_script(PAGE_WORLD_SCRIPT, nullptr);
+    add_script(LINK_OPENER_SCRIPT, nullptr);
 
     webkit_user_content_manager_register_script_message_handler_with_reply(
-        m_manager, BRIDGE_HANDLER_NAME, nullptr);
+        m_manager, BRIDGE_HANDLER_NAME, BRIDGE_WORLD_NAME);
     const std::string signal =
         std::string("script-message-with-reply-received::") + BRIDGE_HANDLER_NAME;
     m_signal = g_signal_connect(m_manager, signal.c_str(), G_CALLBACK(on_message), this);
@@ -154,8 +222,8 @@ gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* value,
     auto& bridge = *static_cast<PageBridge*>(self);
     Reply answer(std::make_shared<ScriptReplySink>(reply, jsc_value_get_context(value)));
 
-    // The handler is visible to every document in the view, so the call is
-    // refused unless the view is showing the built-in interface.
+    // Only the bridge script in the built-in page's top frame can post here;
+    // the address is checked as well, in case the view has moved on.
     const char* uri = bridge.m_view != nullptr ? webkit_web_view_get_uri(bridge.m_view) : nullptr;
     if (uri == nullptr || !is_builtin_url(uri)) {
         answer(BridgeAnswer::error(json_string("Trang này không được gọi lệnh của ứng dụng")));

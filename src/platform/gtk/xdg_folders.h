@@ -2,8 +2,8 @@
 // Where the per-user folders are on a freedesktop system. A pure function of
 // the environment values so that the rules can be tested without touching
 // the real environment.
+#include "core/result.h"
 #include "platform/platform.h"
-#include "result.h"
 
 #include <optional>
 #include <string>
