@@ -14,9 +14,13 @@ import '@fontsource/fira-sans/vietnamese-500.css';
 import '@fontsource/fira-sans/vietnamese-600.css';
 import '@fontsource/fira-sans/vietnamese-700.css';
 import '@mantine/core/styles.css';
+import '@mantine/dates/styles.css';
 import '@mantine/notifications/styles.css';
+import 'dayjs/locale/vi';
 
 import { MantineProvider } from '@mantine/core';
+import { DatesProvider } from '@mantine/dates';
+import { ModalsProvider } from '@mantine/modals';
 import { Notifications } from '@mantine/notifications';
 import { QueryClientProvider } from '@tanstack/react-query';
 import { StrictMode } from 'react';
@@ -26,11 +30,13 @@ import { APP_TITLE } from './core/app-identity';
 import { createQueryClient } from './core/query';
 import { AuthProvider } from './core/session';
 import { cssVariablesResolver, theme } from './core/theme';
+import { installWindowBehaviour } from './frame/window-behaviour';
 import { AppRouter } from './routes/AppRouter';
 import { createAppRouter } from './routes/router';
 import { loadStoredApiUrl } from './settings/server-address';
 
 document.title = APP_TITLE;
+installWindowBehaviour();
 
 const rootElement = document.getElementById('root');
 if (!rootElement) throw new Error('index.html has no #root element');
@@ -49,12 +55,17 @@ createRoot(rootElement).render(
       cssVariablesResolver={cssVariablesResolver}
       forceColorScheme="light"
     >
-      <Notifications position="top-right" limit={5} autoClose={4000} containerWidth={440} />
-      <QueryClientProvider client={queryClient}>
-        <AuthProvider>
-          <AppRouter router={router} />
-        </AuthProvider>
-      </QueryClientProvider>
+      {/* Dates read with Vietnamese day and month names, weeks from Monday. */}
+      <DatesProvider settings={{ locale: 'vi', firstDayOfWeek: 1 }}>
+        <ModalsProvider modalProps={{ centered: true }}>
+          <Notifications position="top-right" limit={5} autoClose={4000} containerWidth={440} />
+          <QueryClientProvider client={queryClient}>
+            <AuthProvider>
+              <AppRouter router={router} />
+            </AuthProvider>
+          </QueryClientProvider>
+        </ModalsProvider>
+      </DatesProvider>
     </MantineProvider>
   </StrictMode>,
 );

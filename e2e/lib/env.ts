@@ -4,7 +4,8 @@ import { fileURLToPath } from 'node:url';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const BIN_DIR = process.env.TAVELO_BIN_DIR ?? path.join(ROOT, 'build/debug/bin');
-export const UI_DIST = path.join(ROOT, 'ui/dist');
+// A build elsewhere can be tested without touching the shared ui/dist.
+export const UI_DIST = process.env.TAVELO_UI_DIST ?? path.join(ROOT, 'ui/dist');
 
 export function binary(name: string): string {
   const file = path.join(BIN_DIR, name);

@@ -1,10 +1,10 @@
 import { createRoute } from '@tanstack/react-router';
 
-import { StartPage } from '../frame/StartPage';
+import { underConstruction } from '../frame/UnderConstruction';
 import { appRoute } from './app-route';
 
 export const appIndexRoute = createRoute({
   getParentRoute: () => appRoute,
   path: '/',
-  component: StartPage,
+  component: underConstruction('Tổng quan'),
 });

@@ -2,16 +2,17 @@ import { createRoute, redirect } from '@tanstack/react-router';
 
 import { LoginScreen } from '../frame/LoginScreen';
 import { rootRoute } from './root-route';
+import { searchSchema } from './route-helpers';
+import { redirectSearch } from './search-schemas';
 
-export interface LoginSearch {
-  redirect?: string;
-}
+// Declared apart from the route, whose guard refers to the route tree and so
+// to this route's own type.
+const validateSearch = searchSchema(redirectSearch);
 
 export const loginRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: 'login',
-  validateSearch: (search: Record<string, unknown>): LoginSearch =>
-    typeof search['redirect'] === 'string' ? { redirect: search['redirect'] } : {},
+  validateSearch,
   beforeLoad: ({ context }) => {
     if (context.auth.getUser()) redirect({ to: '/', throw: true });
   },

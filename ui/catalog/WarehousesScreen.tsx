@@ -1,0 +1,122 @@
+import { Stack, Switch, TextInput } from '@mantine/core';
+
+import { codeRule } from '../core/form';
+import type { ListSearch, SearchChange } from '../core/list-query';
+import { useAuth } from '../core/session';
+import { DataTable, type DataTableColumn } from '../frame/DataTable';
+import { PageHeader } from '../frame/PageHeader';
+import { fetchWarehouses, saveWarehouse, warehouseKeys, type Warehouse } from './api';
+import { useCatalogEditor } from './CatalogEditor';
+import { ActiveBadge, AddButton, editColumn } from './ListParts';
+
+export interface WarehousesScreenProps {
+  search: ListSearch;
+  onSearchChange: SearchChange<ListSearch>;
+}
+
+interface WarehouseValues {
+  code: string;
+  name: string;
+  address: string;
+  isActive: boolean;
+}
+
+function validate(values: WarehouseValues): Record<string, string> {
+  const errors: Record<string, string> = {};
+  const code = codeRule(values.code);
+  if (code !== null) errors['code'] = code;
+  if (values.name.trim() === '') errors['name'] = 'Nhập tên kho';
+  return errors;
+}
+
+const COLUMNS: DataTableColumn<Warehouse>[] = [
+  { header: 'Mã', field: 'code' },
+  { header: 'Tên', field: 'name' },
+  { header: 'Địa chỉ', sortable: false, render: (row) => row.address ?? '' },
+  { header: 'Trạng thái', sortable: false, render: (row) => <ActiveBadge active={row.isActive} /> },
+];
+
+/** The warehouses, edited in place by catalog writers and never deleted. */
+export function WarehousesScreen({ search, onSearchChange }: WarehousesScreenProps) {
+  const writer = useAuth().can('write', 'catalog');
+  const editor = useCatalogEditor<Warehouse, WarehouseValues>({
+    titles: { add: 'Thêm kho', edit: 'Sửa kho' },
+    emptyValues: () => ({ code: '', name: '', address: '', isActive: true }),
+    valuesOf: (row) => ({
+      code: row.code,
+      name: row.name,
+      address: row.address ?? '',
+      isActive: row.isActive,
+    }),
+    validate,
+    // A new warehouse is always in use: the switch is only offered when editing.
+    save: (id, values) =>
+      saveWarehouse(id, {
+        code: values.code,
+        name: values.name,
+        address: values.address,
+        isActive: id === undefined ? true : values.isActive,
+      }),
+    savedMessage: 'Đã lưu kho',
+    invalidates: [warehouseKeys.all],
+    renderFields: ({ values, errors, editing, set }) => (
+      <Stack gap="sm">
+        <TextInput
+          label="Mã"
+          withAsterisk
+          data-autofocus
+          value={values.code}
+          error={errors['code']}
+          onChange={(event) => {
+            set('code', event.currentTarget.value);
+          }}
+        />
+        <TextInput
+          label="Tên"
+          withAsterisk
+          value={values.name}
+          error={errors['name']}
+          onChange={(event) => {
+            set('name', event.currentTarget.value);
+          }}
+        />
+        <TextInput
+          label="Địa chỉ"
+          value={values.address}
+          error={errors['address']}
+          onChange={(event) => {
+            set('address', event.currentTarget.value);
+          }}
+        />
+        {editing && (
+          <Switch
+            label="Đang dùng"
+            checked={values.isActive}
+            error={errors['isActive']}
+            onChange={(event) => {
+              set('isActive', event.currentTarget.checked);
+            }}
+          />
+        )}
+      </Stack>
+    ),
+  });
+
+  const columns = writer ? [...COLUMNS, editColumn(editor.openEdit)] : COLUMNS;
+
+  return (
+    <>
+      <PageHeader title="Kho" description="Danh mục kho hàng" />
+      <DataTable
+        columns={columns}
+        cacheKey={warehouseKeys.list()}
+        fetcher={fetchWarehouses}
+        search={search}
+        onSearchChange={onSearchChange}
+        searchPlaceholder="Tìm theo mã hoặc tên kho"
+        toolbar={writer ? <AddButton onClick={editor.openAdd} /> : undefined}
+      />
+      {editor.element}
+    </>
+  );
+}
