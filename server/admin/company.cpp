@@ -1,6 +1,7 @@
 #include "admin/company.h"
 
 #include "admin/company_repo.h"
+#include "admin/terms_document.h"
 #include "catalog/body.h"
 #include "common/clock.h"
 #include "common/issues.h"
@@ -55,19 +56,19 @@ std::optional<std::int64_t> read_days(const json& value, const char* path, Issue
     return value.get<std::int64_t>();
 }
 
-// Terms documents are kept as sent, as JSON text; null returns to the
-// built-in default.
+// Terms documents are checked and stored in their normal form, as JSON text;
+// null returns to the built-in default.
 std::optional<std::optional<std::string>> read_terms(const json& value, const char* path,
                                                      IssueList& issues) {
     if (value.is_null()) {
         return std::optional<std::string>();
     }
-    if (!value.is_object()) {
-        issues.add(path, std::string(catalog::VALUE_MESSAGE));
+    auto normal = normalize_terms(value);
+    if (!normal) {
+        issues.add(path, std::string(normal.error()));
         return std::nullopt;
     }
-    return std::optional<std::string>(
-        value.dump(-1, ' ', false, json::error_handler_t::replace));
+    return std::optional<std::string>(std::move(*normal));
 }
 
 Result<company_repo::Company, Error> read_company(const json& m) {

@@ -37,7 +37,7 @@ TEST_F(CompanyTest, RecordStartsWithDefaultsAndPutKeepsAbsentMembers) {
     EXPECT_EQ(initial["hasLogo"], false);
     EXPECT_EQ(initial["logoUpdatedAt"], nullptr);
 
-    const json terms = {{"blocks", json::array({{{"type", "paragraph"}}})}};
+    const json terms = {{"type", "doc"}, {"content", json::array({{{"type", "paragraph"}}})}};
     auto saved = m_company.update({{"name", " Công ty TNHH Tavelo "},
                                    {"city", " "},
                                    {"email", "ketoan@tavelo.vn"},
@@ -74,6 +74,43 @@ TEST_F(CompanyTest, RecordStartsWithDefaultsAndPutKeepsAbsentMembers) {
               (std::vector<Issue>{{"fax", "Tối đa 500 ký tự"},
                                   {"quoteValidityDays", "Nhập số nguyên từ 1 đến 365"}}));
     EXPECT_EQ(m_company.get().value()["phone"], "024 3333 4444");
+}
+
+TEST_F(CompanyTest, TermsAreStoredInNormalFormAndCheckedOnTheirOwnPath) {
+    // Attributes, an empty run and a repeated mark are what an editor leaves
+    // behind; the stored document has none of them.
+    const json sent = {
+        {"type", "doc"},
+        {"attrs", {{"x", 1}}},
+        {"content",
+         {{{"type", "paragraph"},
+           {"content",
+            {{{"type", "text"}, {"text", ""}},
+             {{"type", "text"},
+              {"text", "Điều 1"},
+              {"marks", {{{"type", "underline"}}, {{"type", "bold"}}, {{"type", "bold"}}}}}}}}}}};
+    const json normal = json::parse(
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"Điều 1",)"
+        R"("marks":[{"type":"bold"},{"type":"underline"}]}]}]})");
+    auto saved = m_company.update({{"name", "Tavelo"}, {"defaultSalesContractTerms", sent}}, ADMIN);
+    ASSERT_TRUE(saved) << saved.error().message;
+    EXPECT_EQ((*saved)["defaultSalesContractTerms"], normal);
+
+    // Five bullet lists, each inside an item of the one before.
+    json deep_list = {{"type", "paragraph"}};
+    for (int level = 0; level < 5; ++level) {
+        deep_list = {{"type", "bulletList"},
+                     {"content", {{{"type", "listItem"},
+                                   {"content", {{{"type", "paragraph"}}, deep_list}}}}}};
+    }
+    deep_list = {{"type", "doc"}, {"content", {deep_list}}};
+    EXPECT_EQ(issues_of(m_company.update({{"defaultContractTerms", deep_list},
+                                          {"defaultSalesContractTerms", json::array()}},
+                                         ADMIN)),
+              (std::vector<Issue>{{"defaultContractTerms", "Danh sách lồng tối đa 4 cấp"},
+                                  {"defaultSalesContractTerms",
+                                   "Nội dung điều khoản không hợp lệ"}}));
+    EXPECT_EQ(m_company.get().value()["defaultSalesContractTerms"], normal) << "kept";
 }
 
 TEST_F(CompanyTest, LogoIsCheckedByTypeSizeAndContent) {

@@ -94,7 +94,7 @@ void add_routes(http::Router& router, SessionService& sessions, UsersService& us
         .pattern = "users",
         .access = Access::right("user", "write"),
         .handler = [&users](Context& ctx) -> Result<Reply, Error> {
-            auto created = users.create(ctx.body());
+            auto created = users.create(ctx.body(), *ctx.principal());
             if (!created) {
                 return unexpected(created.error());
             }
@@ -120,7 +120,8 @@ void add_routes(http::Router& router, SessionService& sessions, UsersService& us
         .pattern = "users/:id/reset-password",
         .access = Access::right("user", "write"),
         .handler = [&users](Context& ctx) -> Result<Reply, Error> {
-            if (auto reset = users.reset_password(ctx.id(), ctx.body()); !reset) {
+            if (auto reset = users.reset_password(ctx.id(), ctx.body(), *ctx.principal());
+                !reset) {
                 return unexpected(reset.error());
             }
             return Reply::no_content();

@@ -1,5 +1,6 @@
 #include "users_service.h"
 
+#include "admin/audit.h"
 #include "auth/sessions_repo.h"
 #include "auth/user_input.h"
 #include "common/issues.h"
@@ -14,6 +15,31 @@ namespace {
 
 Error not_found() {
     return Error::not_found(std::string(USER_NOT_FOUND_MESSAGE));
+}
+
+// What the audit log keeps of an account. The password and its hash are
+// never part of it: the log is readable by managers, and a hash is still
+// something to guess against.
+nlohmann::json user_snapshot(const User& user) {
+    return {{"username", user.username},
+            {"fullName", user.full_name},
+            {"email", user.email ? nlohmann::json(*user.email) : nlohmann::json(nullptr)},
+            {"role", user.role},
+            {"isActive", user.is_active}};
+}
+
+Result<void, Error> audit(db::Connection& conn, const http::Principal& caller,
+                          const User& user, std::string action, nlohmann::json before,
+                          nlohmann::json after) {
+    return admin::record(conn, {.entity = "user",
+                                .entity_id = user.id,
+                                .action = std::move(action),
+                                .user_id = caller.user_id > 0
+                                               ? std::optional<std::int64_t>(caller.user_id)
+                                               : std::nullopt,
+                                .label = user.username,
+                                .before = std::move(before),
+                                .after = std::move(after)});
 }
 
 bool matches(const User& user, const std::string& folded_q) {
@@ -76,7 +102,8 @@ Result<UserPage, Error> UsersService::list(const http::ListQuery& query) {
     return page;
 }
 
-Result<User, Error> UsersService::create(const nlohmann::json& body) {
+Result<User, Error> UsersService::create(const nlohmann::json& body,
+                                         const http::Principal& caller) {
     auto input = read_new_user(body);
     if (!input) {
         return unexpected(input.error());
@@ -118,12 +145,17 @@ Result<User, Error> UsersService::create(const nlohmann::json& body) {
         if (!id) {
             return unexpected(id.error());
         }
-        return User{.id = *id,
-                    .username = input->username,
-                    .full_name = input->full_name,
-                    .email = input->email,
-                    .role = input->role,
-                    .is_active = true};
+        User created{.id = *id,
+                     .username = input->username,
+                     .full_name = input->full_name,
+                     .email = input->email,
+                     .role = input->role,
+                     .is_active = true};
+        if (auto logged = audit(conn, caller, created, "create", nullptr, user_snapshot(created));
+            !logged) {
+            return unexpected(logged.error());
+        }
+        return created;
     });
 }
 
@@ -201,11 +233,17 @@ Result<User, Error> UsersService::update(std::int64_t id, const nlohmann::json& 
                 return unexpected(revoked.error());
             }
         }
+        if (auto logged = audit(conn, caller, after, "update", user_snapshot(before),
+                                user_snapshot(after));
+            !logged) {
+            return unexpected(logged.error());
+        }
         return after;
     });
 }
 
-Result<void, Error> UsersService::reset_password(std::int64_t id, const nlohmann::json& body) {
+Result<void, Error> UsersService::reset_password(std::int64_t id, const nlohmann::json& body,
+                                                 const http::Principal& caller) {
     auto password = read_new_password(body);
     if (!password) {
         return unexpected(password.error());
@@ -234,7 +272,13 @@ Result<void, Error> UsersService::reset_password(std::int64_t id, const nlohmann
         if (auto stored = set_password_hash(conn, id, *hash, now); !stored) {
             return stored;
         }
-        return delete_user_sessions(conn, id);
+        if (auto revoked = delete_user_sessions(conn, id); !revoked) {
+            return revoked;
+        }
+        // Only the moment is recorded, so the entry shows that the password
+        // changed and when, and nothing about it.
+        return audit(conn, caller, **found, "reset_password", nullptr,
+                     {{"passwordChangedAt", now}});
     });
 }
 

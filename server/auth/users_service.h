@@ -1,7 +1,7 @@
 #pragma once
 // Account management for administrators: list, create, change, reset a
 // password. Locking an account or resetting its password ends every session
-// of that account.
+// of that account. Every change adds its audit entry in the same transaction.
 #include "auth/password.h"
 #include "auth/users_repo.h"
 #include "common/clock.h"
@@ -43,7 +43,7 @@ class UsersService {
     Result<UserPage, Error> list(const http::ListQuery& query);
 
     /// A new, active account (201).
-    Result<User, Error> create(const nlohmann::json& body);
+    Result<User, Error> create(const nlohmann::json& body, const http::Principal& caller);
 
     /// Changes full name, e-mail, role and active state. Nobody may lock
     /// their own account or change their own role, and at least one active
@@ -53,7 +53,8 @@ class UsersService {
 
     /// Sets a new password and ends every session of the account, the
     /// caller's own included when they reset their own.
-    Result<void, Error> reset_password(std::int64_t id, const nlohmann::json& body);
+    Result<void, Error> reset_password(std::int64_t id, const nlohmann::json& body,
+                                       const http::Principal& caller);
 
   private:
     db::Database& m_db;

@@ -20,6 +20,32 @@ std::vector<std::string> usernames(const Answer& answer) {
     return out;
 }
 
+// The audit entries about users, oldest first, with their snapshots parsed.
+json user_audit(db::Database& db) {
+    auto rows = db.read([](db::Connection& conn) -> Result<json, Error> {
+        auto stmt = conn.query("SELECT entity_id, action, user_id, label, before_json, after_json "
+                               "FROM audit_log WHERE entity = 'user' ORDER BY id");
+        if (!stmt) {
+            return unexpected(stmt.error());
+        }
+        json out = json::array();
+        while (*stmt->step()) {
+            const auto snapshot = [&](int column) {
+                return stmt->is_null(column) ? json(nullptr) : json::parse(stmt->text(column));
+            };
+            out.push_back({{"entityId", stmt->int64(0)},
+                           {"action", stmt->text(1)},
+                           {"userId", stmt->is_null(2) ? json(nullptr) : json(stmt->int64(2))},
+                           {"label", stmt->text(3)},
+                           {"before", snapshot(4)},
+                           {"after", snapshot(5)}});
+        }
+        return out;
+    });
+    EXPECT_TRUE(rows) << rows.error().detail;
+    return rows ? *rows : json::array();
+}
+
 json issues_of(const Answer& answer) {
     return answer.body.is_object() ? answer.body.value("issues", json::array()) : json::array();
 }
@@ -319,6 +345,86 @@ TEST_F(UsersTest, ResetPasswordChecksTheNewPassword) {
     EXPECT_TRUE(done.text.empty());
     EXPECT_EQ(m_app.sign_in("kho.01", " mật khẩu mới ").status, 200);
     EXPECT_EQ(m_app.sign_in("kho.01", "mật khẩu mới").status, 401);
+}
+
+TEST_F(UsersTest, EveryAccountChangeIsAuditedWithoutThePassword) {
+    const std::int64_t kho = create("kho.01", "Kho Một", "thu_kho", "kho@tavelo.vn");
+    const std::string id = std::to_string(kho);
+    EXPECT_EQ(patch(kho, {{"fullName", "Kho Hai"}, {"email", ""}, {"role", "quan_ly"}}).status,
+              200);
+    EXPECT_EQ(m_app
+                  .call("POST", "/users/" + id + "/reset-password",
+                        json{{"password", "mật khẩu mới 2026"}}, m_app.admin_token())
+                  .status,
+              204);
+    // Refused writes leave no entry: a field check, and the last-administrator
+    // check, which runs after the change inside the transaction.
+    EXPECT_EQ(post({{"username", "kho.01"}, {"fullName", "X"}, {"password", "mật khẩu 2026"},
+                    {"role", "thu_kho"}})
+                  .status,
+              422);
+    EXPECT_EQ(patch(m_app.admin_id(), {{"role", "quan_ly"}}).status, 422);
+
+    const json entries = user_audit(m_app.database());
+    ASSERT_EQ(entries.size(), 3u) << entries.dump(2);
+    const json account = {{"username", "kho.01"},
+                          {"fullName", "Kho Một"},
+                          {"email", "kho@tavelo.vn"},
+                          {"role", "thu_kho"},
+                          {"isActive", true}};
+    json changed = account;
+    changed["fullName"] = "Kho Hai";
+    changed["email"] = nullptr;
+    changed["role"] = "quan_ly";
+    EXPECT_EQ(entries[0], (json{{"entityId", kho},
+                                {"action", "create"},
+                                {"userId", m_app.admin_id()},
+                                {"label", "kho.01"},
+                                {"before", nullptr},
+                                {"after", account}}));
+    EXPECT_EQ(entries[1]["action"], "update");
+    EXPECT_EQ(entries[1]["before"], account);
+    EXPECT_EQ(entries[1]["after"], changed);
+    EXPECT_EQ(entries[2]["action"], "reset_password");
+    EXPECT_EQ(entries[2]["label"], "kho.01");
+    EXPECT_EQ(entries[2]["before"], nullptr);
+    EXPECT_EQ(entries[2]["after"], (json{{"passwordChangedAt", "2026-01-05T00:00:00Z"}}));
+
+    // Neither the passwords nor anything of their hashes reach the log.
+    const std::string text = entries.dump();
+    for (const char* secret : {"mật khẩu", "argon2", "\"password\"", "passwordHash"}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(UsersTest, AFailedAuditEntryUndoesTheAccountChange) {
+    const std::int64_t kho = create("kho.01", "Kho Một", "thu_kho");
+    const std::string kho_token = m_app.token("kho.01", "mật khẩu 2026");
+    ASSERT_TRUE(m_app.database().write([](db::Connection& conn) {
+        return conn.exec("CREATE TRIGGER audit_refused BEFORE INSERT ON audit_log "
+                         "BEGIN SELECT RAISE(ABORT, 'audit refused'); END");
+    }));
+
+    EXPECT_EQ(post({{"username", "ban.01"}, {"fullName", "Bán Một"}, {"password", "mật khẩu 2026"},
+                    {"role", "ban_hang"}})
+                  .status,
+              500);
+    EXPECT_EQ(patch(kho, {{"fullName", "Kho Hai"}, {"isActive", false}}).status, 500);
+    EXPECT_EQ(m_app
+                  .call("POST", "/users/" + std::to_string(kho) + "/reset-password",
+                        json{{"password", "mật khẩu mới 2026"}}, m_app.admin_token())
+                  .status,
+              500);
+
+    // Nothing of the three writes stayed: no new account, the old name and
+    // state, the session the lock and the reset would have ended, and the
+    // old password.
+    EXPECT_EQ(usernames(list("")), (std::vector<std::string>{"admin", "kho.01"}));
+    const Answer me = m_app.call("GET", "/auth/me", std::nullopt, kho_token);
+    EXPECT_EQ(me.status, 200);
+    EXPECT_EQ(me.body["fullName"], "Kho Một");
+    EXPECT_EQ(me.body["isActive"], true);
+    EXPECT_EQ(m_app.sign_in("kho.01", "mật khẩu 2026").status, 200);
 }
 
 } // namespace

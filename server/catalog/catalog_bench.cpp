@@ -214,8 +214,10 @@ void http_products(benchmark::State& state) {
                                                "q=nuoc+mam&sort=name:desc", "sort=code:asc"};
                 int i = c;
                 while (std::chrono::steady_clock::now() - start < duration) {
+                    ++i;
                     const std::string path = std::string("/products?pageSize=50&") +
-                                             queries[i++ % 4] + "&page=" + std::to_string(1 + i % 5);
+                                             queries[(i - 1) % 4] + "&page=" +
+                                             std::to_string(1 + i % 5);
                     auto answer = client.Get(path, headers);
                     (answer && answer->status == 200 ? answered : failed)++;
                 }

@@ -444,4 +444,18 @@ Result<std::int64_t, Error> save_partner(db::Connection& conn, std::optional<std
                  p.payment_days, p.note, active, search));
 }
 
+// ---- Use by stock and orders ----
+
+Result<bool, Error> product_has_document_lines(db::Connection&, std::int64_t) {
+    return false;
+}
+
+Result<bool, Error> warehouse_holds_stock(db::Connection&, std::int64_t) {
+    return false;
+}
+
+Result<bool, Error> partner_has_open_orders(db::Connection&, std::int64_t, PartnerType) {
+    return false;
+}
+
 } // namespace tavelo::catalog::repo

@@ -115,4 +115,18 @@ Result<std::optional<nlohmann::json>, Error> find_partner(db::Connection& conn, 
 Result<std::int64_t, Error> save_partner(db::Connection& conn, std::optional<std::int64_t> id,
                                          const Partner& partner);
 
+// ---- Use by stock and orders ----
+// Rules that depend on stock documents and orders. Those tables do not exist
+// yet, so nothing is in use and every answer is false; each function is the
+// one place its query goes once they do, and the service already acts on it.
+
+/// Whether any stock document line names the product.
+Result<bool, Error> product_has_document_lines(db::Connection& conn, std::int64_t product_id);
+/// Whether the warehouse holds a quantity other than zero of anything.
+Result<bool, Error> warehouse_holds_stock(db::Connection& conn, std::int64_t warehouse_id);
+/// Whether the partner has an open order of that type: a purchase order for
+/// a supplier, a sales order for a customer.
+Result<bool, Error> partner_has_open_orders(db::Connection& conn, std::int64_t partner_id,
+                                            PartnerType type);
+
 } // namespace tavelo::catalog::repo

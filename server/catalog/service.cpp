@@ -282,8 +282,34 @@ void read_product_uoms(const json& m, repo::Product& p, std::optional<std::int64
     }
 }
 
+// Lot tracking and the base unit decide how every saved line of a product
+// was counted, so neither may change once the product is on a stock document.
+Result<void, Error> check_product_in_use(db::Connection& conn, std::int64_t id,
+                                         const json& before, std::optional<bool> track_lot,
+                                         std::optional<std::int64_t> base, IssueList& issues) {
+    const bool lot_changes = track_lot && member(before, "trackLot") != json(*track_lot);
+    const bool base_changes = base && member(before, "baseUomId") != json(*base);
+    if (!lot_changes && !base_changes) {
+        return {};
+    }
+    auto used = repo::product_has_document_lines(conn, id);
+    if (!used) {
+        return unexpected(used.error());
+    }
+    if (*used) {
+        const std::string message = "Không thể thay đổi khi hàng hóa đã phát sinh chứng từ";
+        if (lot_changes) {
+            issues.add("trackLot", message);
+        }
+        if (base_changes) {
+            issues.add("baseUomId", message);
+        }
+    }
+    return {};
+}
+
 Result<std::int64_t, Error> apply_product(db::Connection& conn, const json& m,
-                                          std::optional<std::int64_t> id, const json&) {
+                                          std::optional<std::int64_t> id, const json& before) {
     IssueList issues;
     repo::Product p;
     auto code = read_code(member(m, "code"), "code", issues);
@@ -339,6 +365,12 @@ Result<std::int64_t, Error> apply_product(db::Connection& conn, const json& m,
             }
         }
     }
+    if (id) {
+        if (auto checked = check_product_in_use(conn, *id, before, track_lot, base, issues);
+            !checked) {
+            return unexpected(checked.error());
+        }
+    }
     if (!issues.empty()) {
         return unexpected(issues.result().error());
     }
@@ -383,7 +415,7 @@ const RecordKind WAREHOUSE_KIND{"warehouse",
                                 without_id};
 
 Result<std::int64_t, Error> apply_warehouse(db::Connection& conn, const json& m,
-                                            std::optional<std::int64_t> id, const json&) {
+                                            std::optional<std::int64_t> id, const json& before) {
     IssueList issues;
     auto code = read_code(member(m, "code"), "code", issues);
     auto name = read_name(member(m, "name"), "name", "Nhập tên kho", issues);
@@ -393,6 +425,17 @@ Result<std::int64_t, Error> apply_warehouse(db::Connection& conn, const json& m,
         if (auto checked = check_code(conn, repo::Table::Warehouses, *code, id, issues);
             !checked) {
             return unexpected(checked.error());
+        }
+    }
+    // Stock left in a warehouse nobody may use any more could never be
+    // issued or moved out again.
+    if (id && active && !*active && member(before, "isActive") == json(true)) {
+        auto holds = repo::warehouse_holds_stock(conn, *id);
+        if (!holds) {
+            return unexpected(holds.error());
+        }
+        if (*holds) {
+            issues.add("isActive", "Kho còn hàng tồn, không thể ngừng dùng");
         }
     }
     if (!issues.empty()) {
@@ -448,8 +491,37 @@ Result<void, Error> check_partner_rights(const json& before, const json& after,
     return {};
 }
 
+// A partner keeps a type while an open order of that type names it, since
+// the order could no longer be worked on otherwise.
+Result<void, Error> check_partner_types_in_use(db::Connection& conn, std::int64_t id,
+                                               const json& before, std::optional<bool> supplier,
+                                               std::optional<bool> customer, IssueList& issues) {
+    const struct {
+        std::optional<bool> after;
+        const char* key;
+        repo::PartnerType type;
+        const char* message;
+    } types[] = {
+        {supplier, "isSupplier", repo::PartnerType::Supplier, "Đối tác đang có đơn mua"},
+        {customer, "isCustomer", repo::PartnerType::Customer, "Đối tác đang có đơn bán"},
+    };
+    for (const auto& t : types) {
+        if (!t.after || *t.after || member(before, t.key) != json(true)) {
+            continue;
+        }
+        auto open = repo::partner_has_open_orders(conn, id, t.type);
+        if (!open) {
+            return unexpected(open.error());
+        }
+        if (*open) {
+            issues.add(t.key, t.message);
+        }
+    }
+    return {};
+}
+
 Result<std::int64_t, Error> apply_partner(db::Connection& conn, const json& m,
-                                          std::optional<std::int64_t> id, const json&) {
+                                          std::optional<std::int64_t> id, const json& before) {
     IssueList issues;
     repo::Partner p;
     auto code = read_code(member(m, "code"), "code", issues);
@@ -487,6 +559,13 @@ Result<std::int64_t, Error> apply_partner(db::Connection& conn, const json& m,
     auto active = read_bool(member(m, "isActive"), "isActive", issues);
     if (code) {
         if (auto checked = check_code(conn, repo::Table::Partners, *code, id, issues); !checked) {
+            return unexpected(checked.error());
+        }
+    }
+    if (id) {
+        if (auto checked =
+                check_partner_types_in_use(conn, *id, before, supplier, customer, issues);
+            !checked) {
             return unexpected(checked.error());
         }
     }

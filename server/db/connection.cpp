@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace tavelo::db {
 
@@ -18,24 +20,92 @@ Error sqlite_error(sqlite3* db, std::string_view what) {
     return Error::internal(std::move(detail));
 }
 
+// Statements kept per connection. Past this many, idle ones are dropped and
+// prepared again when next needed; the program's SQL texts (one per list
+// shape and sort) stay well below it in normal use.
+constexpr std::size_t MAX_CACHED_STATEMENTS = 256;
+// Remembered values per connection, dropped all together past this many.
+constexpr std::size_t MAX_MEMOS = 1024;
+
+// How much of the file a reader maps into memory. Reads through the mapping
+// skip the copy into each connection's own page cache, so the pooled readers
+// share the operating system's cache of the file instead of each warming a
+// small private one: a page of a searched list touches rows all over a large
+// table. It is address space, not memory; a larger file is read as usual
+// past this size.
+constexpr std::int64_t READER_MMAP_BYTES = 1LL << 30;
+// The writer keeps a larger private page cache than SQLite's 2 MB default,
+// for the checks that writes run against large tables.
+constexpr int WRITER_CACHE_KIB = 32 * 1024;
+
 } // namespace
+
+namespace detail {
+
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    bool in_use = false;
+};
+
+struct StatementCache {
+    std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements;
+    struct Memo {
+        std::int64_t data_version = 0;
+        std::int64_t value = 0;
+    };
+    std::unordered_map<std::string, Memo> memos;
+
+    ~StatementCache() {
+        for (auto& [sql, cached] : statements) {
+            sqlite3_finalize(cached->stmt);
+        }
+    }
+    // Finalizes every statement nobody holds.
+    void drop_idle() {
+        std::erase_if(statements, [](auto& entry) {
+            if (entry.second->in_use) {
+                return false;
+            }
+            sqlite3_finalize(entry.second->stmt);
+            return true;
+        });
+    }
+};
+
+} // namespace detail
 
 // ---- Statement ----
 
 Statement::Statement(Statement&& other) noexcept
-    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_db(std::exchange(other.m_db, nullptr)) {}
+    : m_stmt(std::exchange(other.m_stmt, nullptr)), m_db(std::exchange(other.m_db, nullptr)),
+      m_cached(std::exchange(other.m_cached, nullptr)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(m_stmt);
+        release();
         m_stmt = std::exchange(other.m_stmt, nullptr);
         m_db = std::exchange(other.m_db, nullptr);
+        m_cached = std::exchange(other.m_cached, nullptr);
     }
     return *this;
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(m_stmt);
+    release();
+}
+
+void Statement::release() {
+    if (m_cached != nullptr) {
+        // Back to the cache as if freshly prepared: not running, no values
+        // bound, so nothing of this use leaks into the next.
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_cached->in_use = false;
+        m_cached = nullptr;
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
+    m_stmt = nullptr;
 }
 
 Error Statement::failure(std::string_view what) const {
@@ -144,7 +214,7 @@ Result<Connection, Error> Connection::open(const std::string& path, OpenMode mod
     // is not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Connection conn(raw);
+    Connection conn(raw, mode);
     if (rc != SQLITE_OK) {
         return unexpected(sqlite_error(raw, "cannot open database " + path));
     }
@@ -178,19 +248,39 @@ Result<Connection, Error> Connection::open(const std::string& path, OpenMode mod
         if (auto set = conn.exec("PRAGMA query_only=ON;"); !set) {
             return unexpected(set.error());
         }
+        if (auto set = conn.exec("PRAGMA mmap_size=" + std::to_string(READER_MMAP_BYTES));
+            !set) {
+            return unexpected(set.error());
+        }
+    } else if (auto set = conn.exec("PRAGMA cache_size=-" + std::to_string(WRITER_CACHE_KIB));
+               !set) {
+        return unexpected(set.error());
     }
     return conn;
 }
 
+Connection::Connection(sqlite3* db, OpenMode mode)
+    : m_db(db), m_read_only(mode == OpenMode::ReadOnly),
+      m_cache(std::make_unique<detail::StatementCache>()) {}
+
+Connection::Connection(Connection&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_read_only(other.m_read_only),
+      m_cache(std::move(other.m_cache)) {}
+
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
+        m_cache.reset();
         sqlite3_close_v2(m_db);
         m_db = std::exchange(other.m_db, nullptr);
+        m_read_only = other.m_read_only;
+        m_cache = std::move(other.m_cache);
     }
     return *this;
 }
 
 Connection::~Connection() {
+    // Cached statements are finalized first, so that the close really closes.
+    m_cache.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -210,6 +300,60 @@ Result<void, Error> Connection::exec(std::string_view sql) {
 }
 
 Result<Statement, Error> Connection::prepare(std::string_view sql) {
+    const std::string key(sql);
+    if (auto found = m_cache->statements.find(key); found != m_cache->statements.end()) {
+        // A statement already held further up the stack (the same query
+        // nested in its own loop) is left alone and a fresh one prepared.
+        if (!found->second->in_use) {
+            found->second->in_use = true;
+            return Statement(found->second->stmt, m_db, found->second.get());
+        }
+        return prepare_uncached(sql);
+    }
+    if (m_cache->statements.size() >= MAX_CACHED_STATEMENTS) {
+        m_cache->drop_idle();
+    }
+    auto fresh = prepare_uncached(sql);
+    if (!fresh) {
+        return fresh;
+    }
+    auto cached = std::make_unique<detail::CachedStatement>();
+    cached->stmt = std::exchange(fresh->m_stmt, nullptr);
+    cached->in_use = true;
+    Statement statement(cached->stmt, m_db, cached.get());
+    m_cache->statements.emplace(key, std::move(cached));
+    return statement;
+}
+
+Result<std::int64_t, Error>
+Connection::memo(const std::string& key,
+                 const std::function<Result<std::int64_t, Error>()>& compute) {
+    if (!m_read_only || !in_transaction()) {
+        return compute();
+    }
+    // The data version is read inside the transaction, so it belongs to the
+    // same snapshot as the value computed below: it changes whenever another
+    // connection has committed since the value was remembered.
+    auto version = scalar("PRAGMA data_version");
+    if (!version) {
+        return unexpected(version.error());
+    }
+    if (auto found = m_cache->memos.find(key);
+        found != m_cache->memos.end() && found->second.data_version == *version) {
+        return found->second.value;
+    }
+    auto value = compute();
+    if (!value) {
+        return value;
+    }
+    if (m_cache->memos.size() >= MAX_MEMOS) {
+        m_cache->memos.clear();
+    }
+    m_cache->memos[key] = {*version, *value};
+    return value;
+}
+
+Result<Statement, Error> Connection::prepare_uncached(std::string_view sql) {
     sqlite3_stmt* stmt = nullptr;
     const int rc =
         sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), 0, &stmt, nullptr);

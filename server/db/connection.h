@@ -6,6 +6,8 @@
 #include "core/result.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,11 @@ namespace tavelo::db {
 struct Blob {
     std::string_view bytes;
 };
+
+namespace detail {
+struct StatementCache;
+struct CachedStatement;
+} // namespace detail
 
 class Statement {
   public:
@@ -79,11 +86,16 @@ class Statement {
 
   private:
     friend class Connection;
-    Statement(sqlite3_stmt* stmt, sqlite3* db) : m_stmt(stmt), m_db(db) {}
+    Statement(sqlite3_stmt* stmt, sqlite3* db, detail::CachedStatement* cached = nullptr)
+        : m_stmt(stmt), m_db(db), m_cached(cached) {}
     Error failure(std::string_view what) const;
+    // Finalizes the statement, or hands a cached one back to its connection.
+    void release();
 
     sqlite3_stmt* m_stmt = nullptr;
     sqlite3* m_db = nullptr;
+    // Set when the statement belongs to its connection's cache.
+    detail::CachedStatement* m_cached = nullptr;
 };
 
 enum class OpenMode { ReadWrite, ReadOnly };
@@ -94,7 +106,7 @@ class Connection {
     /// connection settings every connection of this server shares.
     static Result<Connection, Error> open(const std::string& path, OpenMode mode);
 
-    Connection(Connection&& other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+    Connection(Connection&& other) noexcept;
     Connection& operator=(Connection&& other) noexcept;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -104,6 +116,11 @@ class Connection {
     /// in this program (pragmas, migrations, transaction control).
     Result<void, Error> exec(std::string_view sql);
 
+    /// Prepares SQL text, reusing the statement prepared earlier for the same
+    /// text on this connection when it is not in use. Parsing and planning a
+    /// list query costs more than running it for one page, and the texts are
+    /// the program's own, so their number stays small. A statement must be
+    /// let go before its connection is closed.
     Result<Statement, Error> prepare(std::string_view sql);
 
     /// Prepares and binds in one step.
@@ -145,16 +162,32 @@ class Connection {
         return stmt->int64(0);
     }
 
+    /// A value computed from the data, such as the number of rows a search
+    /// matches, remembered on a read-only connection for as long as no other
+    /// connection commits a change: `key` names the computation with its
+    /// arguments, and `compute` runs when nothing is remembered for it. The
+    /// value and its validity both come from the open read transaction's
+    /// snapshot. Outside a transaction, and on a writable connection, nothing
+    /// is remembered: SQLite does not report a connection's own commits to it
+    /// as changes.
+    Result<std::int64_t, Error> memo(const std::string& key,
+                                     const std::function<Result<std::int64_t, Error>()>& compute);
+
     std::int64_t last_insert_rowid() const;
     /// True while a transaction is open on this connection.
     bool in_transaction() const;
     sqlite3* handle() const { return m_db; }
 
   private:
-    explicit Connection(sqlite3* db) : m_db(db) {}
+    Connection(sqlite3* db, OpenMode mode);
     Error failure(std::string_view what) const;
+    Result<Statement, Error> prepare_uncached(std::string_view sql);
 
     sqlite3* m_db = nullptr;
+    bool m_read_only = false;
+    // Kept behind a pointer so that statements handed out keep a stable
+    // address for their slot when the connection object is moved.
+    std::unique_ptr<detail::StatementCache> m_cache;
 };
 
 /// How long a connection waits for another process's lock before giving up.

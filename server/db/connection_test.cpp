@@ -60,6 +60,67 @@ TEST(Connection, BoundValuesStayData) {
     EXPECT_FALSE(*rows->step());
 }
 
+TEST(Connection, ReusedStatementsStartClean) {
+    TestDir dir;
+    auto conn = Connection::open(dir.file("a.db"), OpenMode::ReadWrite);
+    ASSERT_TRUE(conn);
+    {
+        auto first = conn->query("SELECT ?", 7);
+        ASSERT_TRUE(first && *first->step());
+        EXPECT_EQ(first->int64(0), 7);
+        // The same text while the first is still held gets its own statement.
+        auto nested = conn->query("SELECT ?", 8);
+        ASSERT_TRUE(nested && *nested->step());
+        EXPECT_EQ(nested->int64(0), 8);
+        EXPECT_EQ(first->int64(0), 7);
+    }
+    // A statement handed out again has no value bound from its last use and
+    // runs from its first row.
+    auto again = conn->prepare("SELECT ?");
+    ASSERT_TRUE(again && *again->step());
+    EXPECT_TRUE(again->is_null(0));
+}
+
+TEST(Connection, RememberedValuesLastUntilAnotherConnectionCommits) {
+    TestDir dir;
+    auto db = Database::open(dir.file("a.db"));
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->write([](Connection& conn) {
+        return conn.exec("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);");
+    }));
+    int computed = 0;
+    auto count = [&] {
+        return (*db)->read([&](Connection& conn) {
+            return conn.memo("count t", [&]() -> Result<std::int64_t, Error> {
+                ++computed;
+                return conn.scalar("SELECT count(*) FROM t");
+            });
+        });
+    };
+    EXPECT_EQ(count().value(), 1);
+    EXPECT_EQ(count().value(), 1);
+    EXPECT_EQ(computed, 1);
+    ASSERT_TRUE(
+        (*db)->write([](Connection& conn) { return conn.run("INSERT INTO t VALUES (2)"); }));
+    EXPECT_EQ(count().value(), 2);
+    EXPECT_EQ(computed, 2);
+
+    // Outside a transaction, and on the writer, nothing is remembered.
+    ASSERT_TRUE((*db)->with_writer([&](Connection& conn) -> Result<void, Error> {
+        for (int i = 0; i < 2; ++i) {
+            auto value = conn.memo("count t", [&]() -> Result<std::int64_t, Error> {
+                ++computed;
+                return 0;
+            });
+            if (!value) {
+                return unexpected(value.error());
+            }
+        }
+        return {};
+    }));
+    EXPECT_EQ(computed, 4);
+}
+
 TEST(Connection, FileThatIsNotADatabaseIsRefusedAtOpen) {
     TestDir dir;
     std::ofstream(dir.file("notes.txt"))

@@ -184,14 +184,20 @@ void Where::add_search(std::string_view search, std::string_view table, std::str
     }
     SearchMatch match = search_match(search);
     if (match.kind == SearchMatch::Kind::Trigram) {
+        // The index drives the query: its matches are joined to their rows,
+        // so no list of matching ids has to be built first and looked up.
         m_search_fts = fts_table;
-        add(std::string(table) + ".id IN (SELECT rowid FROM " + std::string(fts_table) +
-                " WHERE " + std::string(fts_table) + " MATCH ?)",
-            std::move(match.pattern));
+        m_search_from = std::string(fts_table) + " CROSS JOIN " + std::string(table) + " ON " +
+                        std::string(table) + ".id = " + std::string(fts_table) + ".rowid";
+        add(std::string(fts_table) + " MATCH ?", std::move(match.pattern));
     } else {
         add(std::string(table) + "." + std::string(column) + " LIKE ? ESCAPE '\\'",
             std::move(match.pattern));
     }
+}
+
+std::string Where::from(std::string_view table) const {
+    return m_search_from.empty() ? std::string(table) : m_search_from;
 }
 
 std::string Where::sql() const {
@@ -216,49 +222,89 @@ Result<int, Error> Where::bind(db::Statement& stmt, int first) const {
     return index;
 }
 
+namespace {
+
+// The bound values of a Where, as text, for telling apart two counts of the
+// same SQL.
+std::string memo_key(const std::string& sql, const std::vector<std::string>& values) {
+    std::string key = sql;
+    for (const std::string& value : values) {
+        key += '\x1f';
+        key += value;
+    }
+    return key;
+}
+
+} // namespace
+
+std::vector<std::string> Where::value_texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(m_values.size());
+    for (const Value& value : m_values) {
+        std::string text(1, value.is_text ? 't' : 'n');
+        text += value.is_text ? value.text : std::to_string(value.number);
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+Result<std::int64_t, Error> count_rows(db::Connection& conn, std::string_view table,
+                                       const Where& where) {
+    if (where.empty()) {
+        return conn.scalar("SELECT n FROM row_counts WHERE name = ?", table);
+    }
+    std::string sql;
+    if (auto search = where.search_only()) {
+        // Rows are never removed without their index entry (triggers keep
+        // both in step), so the index matches are the matching rows.
+        sql = "SELECT count(*) FROM " + search->first + " WHERE " + search->first + " MATCH ?";
+    } else {
+        sql = "SELECT count(*) FROM " + where.from(table) + where.sql();
+    }
+    // A count reads every match, however few rows the page shows, while the
+    // screens ask for the same search page after page: the count is kept on
+    // the connection until the data changes.
+    return conn.memo(memo_key(sql, where.value_texts()), [&]() -> Result<std::int64_t, Error> {
+        auto stmt = conn.prepare(sql);
+        if (!stmt) {
+            return unexpected(stmt.error());
+        }
+        if (auto bound = where.bind(*stmt); !bound) {
+            return unexpected(bound.error());
+        }
+        auto row = stmt->step();
+        if (!row) {
+            return unexpected(row.error());
+        }
+        return *row ? stmt->int64(0) : 0;
+    });
+}
+
 Result<Page, Error> run_list(db::Connection& conn, std::string_view select,
                              std::string_view table, const Where& where, const ListQuery& query,
                              std::string_view id_column,
                              const std::function<nlohmann::json(const db::Statement&)>& read_row) {
     Page page;
-    if (where.empty()) {
-        auto total = conn.scalar("SELECT n FROM row_counts WHERE name = ?", table);
-        if (!total) {
-            return unexpected(total.error());
-        }
-        page.total = *total;
-    } else if (auto search = where.search_only()) {
-        // Rows are never removed without their index entry (triggers keep
-        // both in step), so the index matches are the matching rows.
-        auto total = conn.scalar("SELECT count(*) FROM " + search->first + " WHERE " +
-                                     search->first + " MATCH ?",
-                                 search->second);
-        if (!total) {
-            return unexpected(total.error());
-        }
-        page.total = *total;
-    } else {
-        auto count = conn.prepare("SELECT COUNT(*) FROM " + std::string(table) + where.sql());
-        if (!count) {
-            return unexpected(count.error());
-        }
-        if (auto bound = where.bind(*count); !bound) {
-            return unexpected(bound.error());
-        }
-        auto row = count->step();
-        if (!row) {
-            return unexpected(row.error());
-        }
-        page.total = *row ? count->int64(0) : 0;
+    auto total = count_rows(conn, table, where);
+    if (!total) {
+        return unexpected(total.error());
     }
+    page.total = *total;
     const std::int64_t first = query.keys.first_row(page.total);
     const std::int64_t count = query.keys.row_count(page.total);
     if (count <= 0) {
         return page;
     }
 
-    auto stmt = conn.prepare(std::string(select) + where.sql() +
-                             order_by_sql(query.sort, id_column) + " LIMIT ? OFFSET ?");
+    // The page's ids are chosen first, from the table alone: the search, the
+    // filters and the sort only need its own columns, and its indexes cover
+    // the sort. Only the rows of that one page are then read in full and
+    // joined, instead of every match being joined and then mostly dropped.
+    const std::string order_by = order_by_sql(query.sort, id_column);
+    auto stmt = conn.prepare(std::string(select) + " WHERE " + std::string(id_column) +
+                             " IN (SELECT " + std::string(id_column) + " FROM " +
+                             where.from(table) + where.sql() + order_by + " LIMIT ? OFFSET ?)" +
+                             order_by);
     if (!stmt) {
         return unexpected(stmt.error());
     }

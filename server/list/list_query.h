@@ -99,6 +99,9 @@ class Where {
                     std::string_view fts_table);
 
     bool empty() const { return m_conditions.empty(); }
+    /// What the conditions select from: `table`, joined to the rows of its
+    /// trigram index when the search goes through it.
+    std::string from(std::string_view table) const;
     /// When the trigram search is the only condition, the total is the
     /// number of index matches ("SELECT count(*) FROM <fts> WHERE <fts> MATCH ?"),
     /// which is much cheaper than counting the joined rows.
@@ -112,6 +115,8 @@ class Where {
     std::string sql() const;
     /// Binds the values from parameter `first` on; returns the next free index.
     Result<int, Error> bind(db::Statement& stmt, int first = 1) const;
+    /// The bound values as texts, each marked with its kind.
+    std::vector<std::string> value_texts() const;
 
   private:
     struct Value {
@@ -126,6 +131,7 @@ class Where {
     std::vector<std::string> m_conditions;
     std::vector<Value> m_values;
     std::string m_search_fts;
+    std::string m_search_from;
 };
 
 /// One page of a list and the count of every matching row.
@@ -135,11 +141,18 @@ struct Page {
     nlohmann::json to_json() const { return {{"rows", rows}, {"total", total}}; }
 };
 
+/// The number of rows of `table` the conditions select: the maintained row
+/// count without conditions, the search index alone when the search is the
+/// only condition, and a count over the table otherwise. Counts with
+/// conditions are remembered on a reading connection until the data changes.
+Result<std::int64_t, Error> count_rows(db::Connection& conn, std::string_view table,
+                                       const Where& where);
+
 /// Runs a list: `select` is "SELECT … FROM <table> [JOIN …]" whose rows
-/// `read_row` turns into JSON; `count_from` is "<table>" for counting; the
-/// conditions, the query's order and its page are added here. Without
-/// conditions the total comes from the table's maintained row count in
-/// `row_counts`, so an unfiltered list never counts the whole table.
+/// `read_row` turns into JSON; `table` is the table the list is of; the
+/// conditions, the query's order and its page are added here; conditions and
+/// sort keys name only `table`'s own columns. The total is `count_rows`, so
+/// an unfiltered list never counts the whole table.
 Result<Page, Error> run_list(db::Connection& conn, std::string_view select,
                              std::string_view table, const Where& where, const ListQuery& query,
                              std::string_view id_column,

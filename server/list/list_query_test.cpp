@@ -2,6 +2,7 @@
 
 #include "common/text_fold.h"
 #include "db/connection.h"
+#include "db/database.h"
 #include "db/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,28 @@ TEST_F(ListTable, SearchIgnoresCaseAndAccentsAtAnyLength) {
         EXPECT_EQ(codes, c.codes) << c.query;
         EXPECT_EQ(p.total, static_cast<std::int64_t>(c.codes.size())) << c.query;
     }
+}
+
+TEST_F(ListTable, RememberedTotalsFollowEveryCommittedChange) {
+    auto db = db::Database::open(m_dir.file("list.db"));
+    ASSERT_TRUE(db);
+    const auto total = [&](std::string_view query_string) {
+        const ListQuery query = parse(query_string);
+        Where where;
+        where.add_search(query.search, "items", "search_text", "items_search");
+        where.add("items.code <> ?", std::string("X1"));
+        return (*db)
+            ->read([&](db::Connection& conn) { return count_rows(conn, "items", where); })
+            .value();
+    };
+    EXPECT_EQ(total("q=ca+phe"), 2);
+    EXPECT_EQ(total("q=giong"), 3);
+    // Another connection adds a match; the next read counts it, whatever
+    // was remembered for the same search before.
+    ASSERT_TRUE(m_conn->run("INSERT INTO items (code, name, search_text) VALUES (?, ?, ?)",
+                            "CP1", "Cà phê hòa tan", fold_for_search("CP1\x1f" "Cà phê hòa tan")));
+    EXPECT_EQ(total("q=ca+phe"), 3);
+    EXPECT_EQ(total("q=giong"), 3);
 }
 
 } // namespace
