@@ -34,12 +34,23 @@ test('the desktop window shows the built-in interface and reaches the server', a
     async () => shell.execute<boolean>('return !!document.querySelector("button[type=submit]")'),
     'the sign-in screen',
   );
-  // The built-in page's origin differs from the server's: only CORS lets this through.
-  const health = await shell.executeAsync<string>(
-    'const done = arguments[arguments.length - 1];' +
-      'fetch(arguments[0] + "/health").then(r => r.text()).then(done, e => done("error: " + e));',
-    api.url,
-  );
+  // The built-in page's origin differs from the server's: only CORS lets this
+  // through, and a refusal would fail every attempt. A few attempts are
+  // allowed because the web view's network process can drop a request that
+  // races the sign-in screen's own connection check on the same connection.
+  let health = '';
+  await waitFor(
+    async () => {
+      health = await shell.executeAsync<string>(
+        'const done = arguments[arguments.length - 1];' +
+          'fetch(arguments[0] + "/health").then(r => r.text()).then(done, e => done("error: " + e));',
+        api.url,
+      );
+      return /"ok":true/.test(health);
+    },
+    'the server to answer the built-in page',
+    5000,
+  ).catch(() => undefined);
   assert.match(health, /"ok":true/);
 
   const font = await shell.execute<boolean>(
