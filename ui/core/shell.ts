@@ -176,6 +176,11 @@ export function onShellEvent<N extends ShellEventName>(
   };
 }
 
+/** Hands an http(s), mailto or tel address to the system's default handler. */
+export function openWithDefaultHandler(url: string): Promise<null> {
+  return invokeCommand<null>('open_external', { url });
+}
+
 /** The main window's own operations, for the title bar and window buttons. */
 export const shellWindow = {
   minimize: () => invokeCommand<null>('window_minimize'),

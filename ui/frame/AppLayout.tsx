@@ -1,45 +1,21 @@
 import { Badge, Burger, Button, NavLink, Text } from '@mantine/core';
 import { IconLogout } from '@tabler/icons-react';
 import { Link, useLocation } from '@tanstack/react-router';
-import { useState, type MouseEvent, type ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 
 import { APP_TITLE } from '../core/app-identity';
 import { roleLabel } from '../core/permissions';
 import { useAuth, type User } from '../core/session';
-import { isDesktopShell, shellWindow } from '../core/shell';
+import { isDesktopShell } from '../core/shell';
 import { ServerSettingsButton } from '../settings/ServerSettingsDialog';
 import { AppLogo } from './AppLogo';
 import './AppLayout.css';
 import { isMacOS } from './mac-os';
 import { isNavItemActive, visibleNavGroups, type NavGroup } from './nav-items';
+import { moveWindowFromPress } from './window-move';
 import { WindowControls } from './WindowControls';
 
 const HEADER_HEIGHT = 56;
-
-// A window command only fails when the shell is going away; nothing useful
-// can be told to the user then.
-const ignore = (): undefined => undefined;
-
-// Presses on these keep their own meaning instead of moving the window.
-const INTERACTIVE = 'button, a, input, select, textarea, [role="button"]';
-
-/**
- * Lets the header move the frameless window, as the title bar of the other
- * full-window screens does: the shell's web view has no CSS drag regions, so
- * a press of the primary button asks the shell to start the move, and the
- * second press of a double click maximises or restores the window instead.
- */
-function moveWindow(event: MouseEvent<HTMLElement>) {
-  if (!isDesktopShell() || event.button !== 0) return;
-  const target = event.target;
-  // React also delivers presses from portals (tooltips, the settings dialog)
-  // opened by the header's children; only presses on the header itself count.
-  if (!(target instanceof Element) || !event.currentTarget.contains(target)) return;
-  if (target.closest(INTERACTIVE)) return;
-  event.preventDefault();
-  if (event.detail >= 2) void shellWindow.toggleMaximize().catch(ignore);
-  else void shellWindow.startDrag().catch(ignore);
-}
 
 export interface AppLayoutProps {
   /** The signed-in user; the frame is only ever shown for one. */
@@ -75,7 +51,7 @@ export function AppLayout({ user, children }: AppLayoutProps) {
         data-mac={mac || undefined}
         data-window-controls={withWindowControls || undefined}
         data-testid="app-header"
-        onMouseDown={moveWindow}
+        onMouseDown={moveWindowFromPress}
       >
         <Burger
           className="tk-app-burger"

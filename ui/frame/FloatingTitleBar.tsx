@@ -1,19 +1,14 @@
 import { Text } from '@mantine/core';
-import type { MouseEvent } from 'react';
 
 import { APP_TITLE } from '../core/app-identity';
-import { isDesktopShell, shellWindow } from '../core/shell';
+import { isDesktopShell } from '../core/shell';
 import { AppLogo } from './AppLogo';
 import { isMacOS } from './mac-os';
+import { moveWindowFromPress } from './window-move';
 import { WindowControls } from './WindowControls';
 
 /** Layer of the title bar: above the page, below dialogs and notifications. */
 const TITLE_BAR_LAYER = 150;
-
-const ignore = (): undefined => undefined;
-
-// Presses on these keep their own meaning instead of moving the window.
-const INTERACTIVE = 'button, a, input, select, textarea, [role="button"]';
 
 /**
  * The title bar of the frameless window on screens without the frame header
@@ -28,28 +23,10 @@ export function FloatingTitleBar() {
   const mac = isMacOS();
   const height = mac ? 56 : 32;
 
-  const onMouseDown = (event: MouseEvent<HTMLDivElement>) => {
-    if (event.button !== 0) return;
-    const target = event.target;
-    // React also delivers presses from portals (tooltips, resize handles)
-    // rendered by the bar's children; only presses on the bar itself count.
-    if (!(target instanceof Element) || !event.currentTarget.contains(target)) return;
-    if (target.closest(INTERACTIVE)) return;
-    event.preventDefault();
-    // The second press of a double click toggles the maximised state. It is
-    // recognised here rather than by a dblclick listener because the native
-    // move started by the first press may swallow the click that follows it.
-    if (event.detail >= 2) {
-      void shellWindow.toggleMaximize().catch(ignore);
-    } else {
-      void shellWindow.startDrag().catch(ignore);
-    }
-  };
-
   return (
     <div
       data-testid="floating-title-bar"
-      onMouseDown={onMouseDown}
+      onMouseDown={moveWindowFromPress}
       style={{
         position: 'fixed',
         top: 0,

@@ -3,10 +3,7 @@
 // developer keys, nothing to drag out of it or drop into it, and links to the
 // outside world open in the user's own applications instead of replacing the
 // program inside its window.
-import { invokeCommand, isDesktopShell } from '../core/shell';
-
-/** The shell's command that hands an address to the system's default handler. */
-const OPEN_EXTERNAL_COMMAND = 'open_external';
+import { isDesktopShell, openWithDefaultHandler } from '../core/shell';
 
 const ZOOM_KEYS = new Set(['+', '-', '=', '0', '_']);
 const DEVTOOLS_KEYS = new Set(['i', 'j', 'c']);
@@ -63,7 +60,7 @@ const DRAGGABLE = 'a, img, svg, area';
 /** Hands an address to the system, or to a new tab outside the desktop shell. */
 function defaultOpener(address: string): boolean {
   if (isDesktopShell()) {
-    void invokeCommand(OPEN_EXTERNAL_COMMAND, { url: address }).catch(() => undefined);
+    void openWithDefaultHandler(address).catch(() => undefined);
     return true;
   }
   // A plain browser already sends mail and telephone addresses to their
