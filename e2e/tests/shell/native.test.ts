@@ -294,8 +294,7 @@ describe('the stored server address', () => {
     try {
       const first = await startShell({ configHome, dataHome, secretService: true });
       try {
-        await clickElement(first, SETTINGS_BUTTON);
-        const input = await findElement(first, DIALOG_INPUT);
+        const input = await openSettingsDialog(first);
         await first.call('POST', `/element/${input}/clear`, {});
         await first.call('POST', `/element/${input}/value`, { text: `${chosen}/` });
         await clickElement(first, SAVE_BUTTON);
@@ -308,8 +307,7 @@ describe('the stored server address', () => {
 
       const second = await startShell({ configHome, dataHome, secretService: true });
       try {
-        await clickElement(second, SETTINGS_BUTTON);
-        const input = await findElement(second, DIALOG_INPUT);
+        const input = await openSettingsDialog(second);
         await waitFor(
           async () => (await second.call('GET', `/element/${input}/property/value`)) === chosen,
           'the dialog to show the stored address',
@@ -355,28 +353,26 @@ describe('the stored server address', () => {
   });
 });
 
-/**
- * Leaves the interface for a built-in address that is no interface page (the
- * built-in files answer "Not found" for it), so that the interface's own
- * session handling cannot touch the token while the test does; the bridge
- * still serves every page of the built-in origin.
- */
 // The sign-in screen shows the settings button with its text; the dialog's
 // address field is the one that takes the focus when it opens.
 const SETTINGS_BUTTON = '//button[normalize-space()="Cấu hình máy chủ"]';
 const DIALOG_INPUT = 'input[data-autofocus]';
 const SAVE_BUTTON = '//button[normalize-space()="Lưu"]';
 
-async function findElement(shell: Shell, selector: string): Promise<string> {
+async function findElement(shell: Shell, selector: string, timeoutMs?: number): Promise<string> {
   let id = '';
-  await waitFor(async () => {
-    const found = await shell.call<Record<string, string>>('POST', '/element', {
-      using: selector.startsWith('//') ? 'xpath' : 'css selector',
-      value: selector,
-    });
-    id = Object.values(found)[0] ?? '';
-    return id !== '';
-  }, selector);
+  await waitFor(
+    async () => {
+      const found = await shell.call<Record<string, string>>('POST', '/element', {
+        using: selector.startsWith('//') ? 'xpath' : 'css selector',
+        value: selector,
+      });
+      id = Object.values(found)[0] ?? '';
+      return id !== '';
+    },
+    selector,
+    timeoutMs,
+  );
   return id;
 }
 
@@ -385,6 +381,30 @@ async function clickElement(shell: Shell, selector: string): Promise<void> {
   await shell.call('POST', `/element/${id}/click`, {});
 }
 
+/**
+ * Opens the server settings from the sign-in screen. The screen's connection
+ * check may put its warning above the card at any moment, moving the button
+ * between the moment WebDriver measures it and the moment it clicks; a press
+ * that landed beside the button is simply repeated.
+ */
+async function openSettingsDialog(shell: Shell): Promise<string> {
+  const deadline = Date.now() + 30000;
+  for (;;) {
+    await clickElement(shell, SETTINGS_BUTTON);
+    try {
+      return await findElement(shell, DIALOG_INPUT, 3000);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+  }
+}
+
+/**
+ * Leaves the interface for a built-in address that is no interface page (the
+ * built-in files answer "Not found" for it), so that the interface's own
+ * session handling cannot touch the token while the test does; the bridge
+ * still serves every page of the built-in origin.
+ */
 async function leaveInterface(shell: Shell): Promise<void> {
   await shell.call('POST', '/url', { url: 'tavelo://app/no-such-file.txt' });
 }
