@@ -11,6 +11,7 @@ import {
   TextInput,
 } from '@mantine/core';
 
+import { checkedField, textField } from '../core/form';
 import type { ListSearch, SearchChange } from '../core/list-query';
 import { useAuth } from '../core/session';
 import { DataTable, type DataTableColumn } from '../frame/DataTable';
@@ -139,15 +140,7 @@ interface PartnerFieldsProps {
 function PartnerFields({ fields, rights }: PartnerFieldsProps) {
   const { values, errors, editing, set, clearError } = fields;
   const text = (field: TextField, label: string, extra = {}) => (
-    <TextInput
-      label={label}
-      value={values[field]}
-      error={errors[field]}
-      onChange={(event) => {
-        set(field, event.currentTarget.value);
-      }}
-      {...extra}
-    />
+    <TextInput label={label} {...textField(fields, field)} {...extra} />
   );
 
   return (
@@ -159,12 +152,8 @@ function PartnerFields({ fields, rights }: PartnerFieldsProps) {
       <Group gap="lg" align="flex-start">
         <Checkbox
           label="Là NCC"
-          checked={values.isSupplier}
           disabled={!rights.supplier}
-          error={errors['isSupplier']}
-          onChange={(event) => {
-            set('isSupplier', event.currentTarget.checked);
-          }}
+          {...checkedField(fields, 'isSupplier')}
         />
         <Checkbox
           label="Là khách hàng"
@@ -208,26 +197,8 @@ function PartnerFields({ fields, rights }: PartnerFieldsProps) {
           }}
         />
       )}
-      <Textarea
-        label="Ghi chú"
-        autosize
-        minRows={2}
-        value={values.note}
-        error={errors['note']}
-        onChange={(event) => {
-          set('note', event.currentTarget.value);
-        }}
-      />
-      {editing && (
-        <Switch
-          label="Đang dùng"
-          checked={values.isActive}
-          error={errors['isActive']}
-          onChange={(event) => {
-            set('isActive', event.currentTarget.checked);
-          }}
-        />
-      )}
+      <Textarea label="Ghi chú" autosize minRows={2} {...textField(fields, 'note')} />
+      {editing && <Switch label="Đang dùng" {...checkedField(fields, 'isActive')} />}
     </Stack>
   );
 }

@@ -16,7 +16,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useNavigate } from '@tanstack/react-router';
 import { useEffect, useEffectEvent, useState, type ReactNode, type SubmitEvent } from 'react';
 
-import { formErrorsOf } from '../core/form';
+import { checkedField, formErrorsOf, textField } from '../core/form';
 import { invalidatePrefixes, useTrackedWrite } from '../core/query';
 import { useAuth } from '../core/session';
 import { FormError } from '../frame/FormError';
@@ -213,16 +213,9 @@ function EditableProductForm({ product, units, groups }: EditableProductFormProp
     save();
   };
 
+  const form = { values, errors, set };
   const text = (field: 'code' | 'name' | 'origin' | 'packing', label: string, extra = {}) => (
-    <TextInput
-      label={label}
-      value={values[field]}
-      error={errors[field]}
-      onChange={(event) => {
-        set(field, event.currentTarget.value);
-      }}
-      {...extra}
-    />
+    <TextInput label={label} {...textField(form, field)} {...extra} />
   );
 
   const number = (
@@ -283,11 +276,7 @@ function EditableProductForm({ product, units, groups }: EditableProductFormProp
               <Switch
                 label="Quản lý theo lô"
                 description="Hàng không quản lý lô dùng một lô mặc định ẩn"
-                checked={values.trackLot}
-                error={errors['trackLot']}
-                onChange={(event) => {
-                  set('trackLot', event.currentTarget.checked);
-                }}
+                {...checkedField(form, 'trackLot')}
               />
             </SwitchCell>
             <Select
@@ -303,14 +292,7 @@ function EditableProductForm({ product, units, groups }: EditableProductFormProp
             {number('minStock', 'Tồn tối thiểu (theo ĐVT gốc)', 4)}
             {product && (
               <SwitchCell>
-                <Switch
-                  label="Đang dùng"
-                  checked={values.isActive}
-                  error={errors['isActive']}
-                  onChange={(event) => {
-                    set('isActive', event.currentTarget.checked);
-                  }}
-                />
+                <Switch label="Đang dùng" {...checkedField(form, 'isActive')} />
               </SwitchCell>
             )}
           </SimpleGrid>

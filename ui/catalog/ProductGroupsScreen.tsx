@@ -1,6 +1,6 @@
 import { Stack, TextInput } from '@mantine/core';
 
-import { codeRule } from '../core/form';
+import { codeRule, textField } from '../core/form';
 import type { ListSearch, SearchChange } from '../core/list-query';
 import { useAuth } from '../core/session';
 import { DataTable, type DataTableColumn } from '../frame/DataTable';
@@ -39,27 +39,10 @@ export function ProductGroupsScreen({ search, onSearchChange }: ProductGroupsScr
     save: (id, values) => saveProductGroup(id, { code: values.code, name: values.name }),
     savedMessage: 'Đã lưu nhóm hàng',
     invalidates: [productGroupKeys.all],
-    renderFields: ({ values, errors, set }) => (
+    renderFields: (fields) => (
       <Stack gap="sm">
-        <TextInput
-          label="Mã"
-          withAsterisk
-          data-autofocus
-          value={values.code}
-          error={errors['code']}
-          onChange={(event) => {
-            set('code', event.currentTarget.value);
-          }}
-        />
-        <TextInput
-          label="Tên"
-          withAsterisk
-          value={values.name}
-          error={errors['name']}
-          onChange={(event) => {
-            set('name', event.currentTarget.value);
-          }}
-        />
+        <TextInput label="Mã" withAsterisk data-autofocus {...textField(fields, 'code')} />
+        <TextInput label="Tên" withAsterisk {...textField(fields, 'name')} />
       </Stack>
     ),
   });

@@ -1,5 +1,6 @@
 import { TextInput } from '@mantine/core';
 
+import { textField } from '../core/form';
 import type { ListSearch, SearchChange } from '../core/list-query';
 import { useAuth } from '../core/session';
 import { DataTable, type DataTableColumn } from '../frame/DataTable';
@@ -28,17 +29,8 @@ export function UomsScreen({ search, onSearchChange }: UomsScreenProps) {
     save: (id, values) => saveUom(id, { name: values.name }),
     savedMessage: 'Đã lưu đơn vị tính',
     invalidates: [uomKeys.all],
-    renderFields: ({ values, errors, set }) => (
-      <TextInput
-        label="Tên"
-        withAsterisk
-        data-autofocus
-        value={values.name}
-        error={errors['name']}
-        onChange={(event) => {
-          set('name', event.currentTarget.value);
-        }}
-      />
+    renderFields: (fields) => (
+      <TextInput label="Tên" withAsterisk data-autofocus {...textField(fields, 'name')} />
     ),
   });
 

@@ -1,6 +1,6 @@
 import { Stack, Switch, TextInput } from '@mantine/core';
 
-import { codeRule } from '../core/form';
+import { checkedField, codeRule, textField } from '../core/form';
 import type { ListSearch, SearchChange } from '../core/list-query';
 import { useAuth } from '../core/session';
 import { DataTable, type DataTableColumn } from '../frame/DataTable';
@@ -59,45 +59,12 @@ export function WarehousesScreen({ search, onSearchChange }: WarehousesScreenPro
       }),
     savedMessage: 'Đã lưu kho',
     invalidates: [warehouseKeys.all],
-    renderFields: ({ values, errors, editing, set }) => (
+    renderFields: (fields) => (
       <Stack gap="sm">
-        <TextInput
-          label="Mã"
-          withAsterisk
-          data-autofocus
-          value={values.code}
-          error={errors['code']}
-          onChange={(event) => {
-            set('code', event.currentTarget.value);
-          }}
-        />
-        <TextInput
-          label="Tên"
-          withAsterisk
-          value={values.name}
-          error={errors['name']}
-          onChange={(event) => {
-            set('name', event.currentTarget.value);
-          }}
-        />
-        <TextInput
-          label="Địa chỉ"
-          value={values.address}
-          error={errors['address']}
-          onChange={(event) => {
-            set('address', event.currentTarget.value);
-          }}
-        />
-        {editing && (
-          <Switch
-            label="Đang dùng"
-            checked={values.isActive}
-            error={errors['isActive']}
-            onChange={(event) => {
-              set('isActive', event.currentTarget.checked);
-            }}
-          />
-        )}
+        <TextInput label="Mã" withAsterisk data-autofocus {...textField(fields, 'code')} />
+        <TextInput label="Tên" withAsterisk {...textField(fields, 'name')} />
+        <TextInput label="Địa chỉ" {...textField(fields, 'address')} />
+        {fields.editing && <Switch label="Đang dùng" {...checkedField(fields, 'isActive')} />}
       </Stack>
     ),
   });

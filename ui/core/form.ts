@@ -52,6 +52,44 @@ export function withoutFieldError(
   return Object.fromEntries(Object.entries(errors).filter(([name]) => name !== field));
 }
 
+/** What a form's fields are bound to: its values, their messages and the one way to change a value. */
+export interface FieldBinding<Values> {
+  values: Values;
+  errors: Readonly<Record<string, string>>;
+  set: <K extends keyof Values & string>(field: K, value: Values[K]) => void;
+}
+
+/** The names of the fields whose values are of type `T`. */
+type FieldsOf<Values, T> = {
+  [K in keyof Values]: Values[K] extends T ? K : never;
+}[keyof Values] &
+  string;
+
+/**
+ * Value, message and change handler of a text field, spread on a TextInput
+ * or a Textarea; the text is kept as typed.
+ */
+export function textField<Values>(form: FieldBinding<Values>, field: FieldsOf<Values, string>) {
+  return {
+    value: form.values[field] as string,
+    error: form.errors[field],
+    onChange: (event: { currentTarget: { value: string } }) => {
+      form.set(field, event.currentTarget.value as Values[typeof field]);
+    },
+  };
+}
+
+/** State, message and change handler of a yes/no field, spread on a Switch or a Checkbox. */
+export function checkedField<Values>(form: FieldBinding<Values>, field: FieldsOf<Values, boolean>) {
+  return {
+    checked: form.values[field] as boolean,
+    error: form.errors[field],
+    onChange: (event: { currentTarget: { checked: boolean } }) => {
+      form.set(field, event.currentTarget.checked as Values[typeof field]);
+    },
+  };
+}
+
 export interface FormErrorMapping {
   /**
    * The fields the form shows messages under, by name, or a test of a name.
