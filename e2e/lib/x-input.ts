@@ -92,3 +92,55 @@ export function windowsTitled(display: string, title: string): XWindow[] {
   }
   return found;
 }
+
+/** The ids of the top-level windows, topmost first, as xwininfo lists them. */
+export function stackingOrder(display: string): string[] {
+  const tree = execFileSync('xwininfo', ['-display', display, '-root', '-children'], {
+    encoding: 'utf8',
+  });
+  return [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => m[1] ?? '');
+}
+
+const FOCUS = `
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+d = x11.XOpenDisplay(sys.argv[1].encode())
+if not d:
+    sys.exit("cannot open display " + sys.argv[1])
+d = ctypes.c_void_p(d)
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+root = x11.XDefaultRootWindow(d)
+if len(sys.argv) > 2:
+    x11.XSetInputFocus(d, ctypes.c_ulong(int(sys.argv[2], 16)), 1, 0)
+    x11.XSync(d, 0)
+window = ctypes.c_ulong()
+revert = ctypes.c_int()
+x11.XGetInputFocus(d, ctypes.byref(window), ctypes.byref(revert))
+# The focus may sit on a child; the answer is its top-level ancestor.
+current = window.value
+while current not in (0, 1, root):
+    parent = ctypes.c_ulong()
+    root_ret = ctypes.c_ulong()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    count = ctypes.c_uint()
+    x11.XQueryTree(d, ctypes.c_ulong(current), ctypes.byref(root_ret), ctypes.byref(parent),
+                   ctypes.byref(children), ctypes.byref(count))
+    if children:
+        x11.XFree(children)
+    if parent.value == root:
+        break
+    current = parent.value
+print(hex(current))
+x11.XCloseDisplay(d)
+`;
+
+/** The top-level window holding the keyboard focus, as an id like xwininfo's. */
+export function focusedWindow(display: string): string {
+  return execFileSync('python3', ['-c', FOCUS, display], { encoding: 'utf8' }).trim();
+}
+
+/** Gives the keyboard focus to a window, as a click on it would. */
+export function focusWindow(display: string, id: string): void {
+  execFileSync('python3', ['-c', FOCUS, display, id]);
+}
