@@ -6,7 +6,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { ROOT } from '../../lib/env.ts';
-import { waitFor } from '../../lib/process.ts';
+import { start, waitFor } from '../../lib/process.ts';
 import { startShell, type Shell } from '../../lib/webdriver.ts';
 import { clickAt, dragBetween, windowsTitled } from '../../lib/x-input.ts';
 
@@ -96,6 +96,30 @@ async function answerBox(shell: Shell, x: number, y: number, answered: () => Pro
     }
   }
 }
+
+const DRAG_SOURCE_TITLE = 'Drag source';
+
+// A small window of another program that offers one file for dragging, as a
+// file manager does.
+const DRAG_SOURCE = `
+import sys, gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gio, Gtk
+uri = Gio.File.new_for_path(sys.argv[1]).get_uri()
+window = Gtk.Window(title="${DRAG_SOURCE_TITLE}")
+window.move(1500, 100)
+box = Gtk.EventBox()
+box.set_size_request(300, 200)
+box.add(Gtk.Label(label=sys.argv[1]))
+box.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
+box.drag_source_add_uri_targets()
+box.connect("drag-data-get", lambda widget, context, data, info, time: data.set_uris([uri]))
+window.add(box)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+Gtk.main()
+`;
 
 describe('the desktop shell', () => {
   let shell: Shell;
@@ -234,6 +258,48 @@ describe('the desktop shell', () => {
       'https://example.com/tai-lieu?a=1\n',
       'nothing else was opened',
     );
+  });
+
+  test('reports files dropped from another program with their paths and the pointer position', async () => {
+    const display = shell.display.display;
+    const file = path.join(dataHome, 'Phiếu nhập 01.pdf');
+    writeFileSync(file, '%PDF-1.4\n');
+    await shell.execute(`
+      window.__drags = [];
+      for (const channel of ['drag-enter', 'drag-over', 'drag-drop', 'drag-leave']) {
+        window.__tavelo.listen(channel, (payload) => window.__drags.push([channel, payload]));
+      }
+      return 1`);
+    const source = start('/usr/bin/python3', ['-c', DRAG_SOURCE, file], {
+      env: { ...process.env, DISPLAY: display },
+    });
+    try {
+      let from: ReturnType<typeof windowsTitled>[number] | undefined;
+      await waitFor(() => {
+        from = windowsTitled(display, DRAG_SOURCE_TITLE)[0];
+        return from !== undefined;
+      }, 'the drag source window');
+      dragBetween(display, [from!.x + from!.width / 2, from!.y + from!.height / 2], [640, 400]);
+      await waitFor(
+        async () => shell.execute<boolean>('return window.__drags.some(([c]) => c === "drag-drop")'),
+        'the drop to reach the page',
+      );
+      const drags =
+        await shell.execute<[string, { paths?: string[]; position?: unknown }][]>('return window.__drags');
+      assert.equal(drags[0]?.[0], 'drag-enter');
+      assert.deepEqual(drags[0]?.[1].paths, [file]);
+      const drop = drags.find(([channel]) => channel === 'drag-drop')?.[1];
+      // The window stands at the screen's corner with a scale of 1, so the
+      // pointer's screen position is its position on the page.
+      assert.deepEqual(drop, { paths: [file], position: { x: 640, y: 400 } });
+      assert.match(
+        await shell.call<string>('GET', '/url'),
+        /^tavelo:\/\/app\//,
+        'the dropped file is not opened as a page',
+      );
+    } finally {
+      await source.stop();
+    }
   });
 
   test('shows the page alert and confirm as native message boxes', async () => {
