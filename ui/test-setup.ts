@@ -27,6 +27,10 @@ window.ResizeObserver = class {
   disconnect = ignore;
 };
 
+// jsdom lays nothing out and has no scrolling, while Mantine's choice lists
+// scroll the active option into view when they open.
+Element.prototype.scrollIntoView = ignore;
+
 afterEach(() => {
   cleanup();
   window.localStorage.clear();

@@ -16,12 +16,6 @@ import { createQueryClient } from '../core/query';
 import { AuthProvider, useAuth, type User } from '../core/session';
 import { renderWithProviders } from '../core/test-render';
 
-// jsdom has no scrolling, and Mantine's choice lists scroll the active option
-// into view; without this stand-in an opening list fails halfway.
-if (typeof Element.prototype.scrollIntoView !== 'function') {
-  Element.prototype.scrollIntoView = () => undefined;
-}
-
 // Whole screens with a router, a session and a result cache take a while to
 // settle on a busy machine; waiting a little longer than the default keeps
 // the tests about behaviour rather than speed.

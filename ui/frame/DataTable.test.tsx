@@ -2,7 +2,7 @@ import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { ApiError } from '../core/api-client';
 import type { ListQuery, ListQueryChange, ListResult, ListSearch } from '../core/list-query';
@@ -32,15 +32,6 @@ type Fetcher = (query: ListQuery) => Promise<ListResult<Item>>;
 
 let client: QueryClient;
 let changes: ListQueryChange[];
-
-beforeAll(() => {
-  // jsdom lays nothing out; the page size list scrolls its chosen size into view when it opens.
-  Object.defineProperty(Element.prototype, 'scrollIntoView', {
-    configurable: true,
-    writable: true,
-    value: () => undefined,
-  });
-});
 
 beforeEach(() => {
   client = createQueryClient({ onFailure: vi.fn() });
