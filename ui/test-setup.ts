@@ -28,8 +28,10 @@ window.ResizeObserver = class {
 };
 
 // jsdom lays nothing out and has no scrolling, while Mantine's choice lists
-// scroll the active option into view when they open.
+// scroll the active option into view when they open and the router restores
+// the window's scroll position.
 Element.prototype.scrollIntoView = ignore;
+window.scrollTo = ignore;
 
 afterEach(() => {
   cleanup();
