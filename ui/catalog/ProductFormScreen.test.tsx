@@ -1,5 +1,5 @@
 import { notifications } from '@mantine/notifications';
-import { screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -244,6 +244,30 @@ describe('new product', () => {
       expect(router.state.location.pathname).toBe('/danh-muc/hang-hoa/31');
     });
     expect(notifications.show).toHaveBeenCalledWith({ color: 'green', message: 'Đã tạo hàng hóa' });
+  });
+
+  it('sends one create however quickly Ctrl+S and the save button are pressed again', async () => {
+    const sent = server('quan_ly');
+    renderScreen(() => <ProductFormScreen />, '/danh-muc/hang-hoa/moi');
+    await formShown();
+    await user().type(field(/^Mã/), 'cf-03');
+    await user().type(field(/^Tên/), 'Cà phê phin');
+    await pick(/^ĐVT gốc/, 'Kg');
+
+    // All four presses arrive before the page has drawn anything in between.
+    const save = screen.getByRole('button', { name: 'Lưu' });
+    fireEvent.keyDown(window, { key: 's', ctrlKey: true });
+    fireEvent.keyDown(window, { key: 's', ctrlKey: true });
+    fireEvent.click(save);
+    fireEvent.click(save);
+
+    await waitFor(() => {
+      expect(notifications.show).toHaveBeenCalledWith({
+        color: 'green',
+        message: 'Đã tạo hàng hóa',
+      });
+    });
+    expect(sent).toHaveLength(1);
   });
 
   it('is refused to users who may not write the catalog', async () => {

@@ -9,6 +9,8 @@ import {
   type UseMutationResult,
 } from '@tanstack/react-query';
 
+import { useCallback, useRef } from 'react';
+
 import { ApiError, errorMessage } from './api-client';
 
 export const FRESH_MS = 30_000;
@@ -93,7 +95,8 @@ function useWrite<TData, TVariables>(
 ): UseMutationResult<TData, Error, TVariables> {
   const client = useQueryClient();
   const { write, invalidates, onSuccess } = options;
-  return useMutation<TData, Error, TVariables>({
+  const running = useRef(false);
+  const mutation = useMutation<TData, Error, TVariables>({
     mutationFn: write,
     ...(direct ? { meta: DIRECT } : {}),
     onSuccess: async (data, variables) => {
@@ -102,7 +105,23 @@ function useWrite<TData, TVariables>(
       if (prefixes) await invalidatePrefixes(client, prefixes);
       onSuccess?.(data, variables);
     },
+    onSettled: () => {
+      running.current = false;
+    },
   });
+  // Presses that arrive before the screen shows the first write as running
+  // (a double click, Ctrl+S twice in a row) must not send the record twice,
+  // so a write is ignored while the previous one is still under way.
+  const { mutate } = mutation;
+  const mutateOnce = useCallback<typeof mutate>(
+    (variables, callOptions) => {
+      if (running.current) return;
+      running.current = true;
+      mutate(variables, callOptions);
+    },
+    [mutate],
+  );
+  return { ...mutation, mutate: mutateOnce };
 }
 
 /**
