@@ -11,8 +11,14 @@ export interface Option {
 }
 
 // Number fields read and write the Vietnamese way: "." between thousands and
-// "," before the decimals.
-export const NUMBER_FORMAT = { thousandSeparator: '.', decimalSeparator: ',' } as const;
+// "," before the decimals. Only "," may start the decimals: left to itself the
+// field would also take a typed "." as the decimal comma, and "150.000" would
+// become 150.
+export const NUMBER_FORMAT = {
+  thousandSeparator: '.',
+  decimalSeparator: ',',
+  allowedDecimalSeparators: [','],
+};
 
 export interface AlternateUnitsTableProps {
   rows: UomRowValues[];

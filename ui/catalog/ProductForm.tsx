@@ -174,14 +174,24 @@ function EditableProductForm({ product, units, groups }: EditableProductFormProp
     clearError(field);
   };
 
+  // Row messages are addressed by position, which removing a row shifts, so
+  // they all go with it.
+  const clearRowErrors = () => {
+    setErrors((current) =>
+      Object.fromEntries(Object.entries(current).filter(([field]) => !field.startsWith('uoms.'))),
+    );
+  };
+
   const chooseBaseUnit = (uomId: string) => {
     // A unit is never its own alternate: rows holding the new base unit go.
+    const removesRows = values.uoms.some((row) => row.uomId === uomId);
     setValues((current) => ({
       ...current,
       baseUomId: uomId,
       uoms: current.uoms.filter((row) => row.uomId !== uomId),
     }));
     clearError('baseUomId');
+    if (removesRows) clearRowErrors();
   };
 
   const setRow = (key: number, change: Partial<UomRowValues>, field: 'uomId' | 'factor') => {
@@ -202,10 +212,7 @@ function EditableProductForm({ product, units, groups }: EditableProductFormProp
 
   const removeRow = (key: number) => {
     setValues((current) => ({ ...current, uoms: current.uoms.filter((row) => row.key !== key) }));
-    // Row messages are addressed by position, which the removal shifts.
-    setErrors((current) =>
-      Object.fromEntries(Object.entries(current).filter(([field]) => !field.startsWith('uoms.'))),
-    );
+    clearRowErrors();
   };
 
   const submit = (event: SubmitEvent<HTMLFormElement>) => {

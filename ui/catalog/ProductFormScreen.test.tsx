@@ -174,6 +174,27 @@ describe('product page for catalog writers', () => {
     expect(field(/^Tên/)).toHaveValue('Cà phê rang xay đặc biệt');
   });
 
+  it('reads "." typed in a number as the thousands mark and "," as the decimal comma', async () => {
+    const sent = server('quan_ly');
+    renderScreen(() => <ProductFormScreen id="12" />);
+    await formShown();
+    const price = field('Giá bán gợi ý');
+    await user().clear(price);
+    await user().type(price, '150.000');
+    const factor = screen.getByRole('textbox', { name: 'Hệ số' });
+    await user().clear(factor);
+    await user().type(factor, '1.250,5');
+    await user().click(screen.getByRole('button', { name: 'Lưu' }));
+    await waitFor(() => {
+      expect(sent).toHaveLength(1);
+    });
+    expect(price).toHaveValue('150.000 đ');
+    expect(sent[0]?.body).toMatchObject({
+      defaultSalePrice: '150000',
+      uoms: [{ uomId: 3, factor: '1250.5' }],
+    });
+  });
+
   it('saves with Ctrl+S from inside a field', async () => {
     const sent = server('quan_ly');
     renderScreen(() => <ProductFormScreen id="12" />);
@@ -268,6 +289,29 @@ describe('new product', () => {
       });
     });
     expect(sent).toHaveLength(1);
+  });
+
+  it('drops the row messages with a row that the chosen base unit removes', async () => {
+    server('quan_ly');
+    renderScreen(() => <ProductFormScreen />, '/danh-muc/hang-hoa/moi');
+    await formShown();
+    await pick(/^ĐVT gốc/, 'Kg');
+    await user().click(screen.getByRole('button', { name: 'Thêm ĐVT' }));
+    await user().click(screen.getByRole('button', { name: 'Thêm ĐVT' }));
+    const unit = (row: number) => rowField('combobox', 'ĐVT phụ', row);
+    const factor = (row: number) => rowField('textbox', 'Hệ số', row);
+    await choose(unit(0), 'Bao');
+    await choose(unit(1), 'Thùng');
+    await user().clear(factor(0));
+    await user().type(factor(0), '0');
+    await user().click(screen.getByRole('button', { name: 'Lưu' }));
+    expect(factor(0)).toHaveAccessibleDescription('Hệ số phải lớn hơn 0');
+
+    // "Bao" becomes the base unit, so its row goes; the message about its
+    // factor must not move to the "Thùng" row now standing in its place.
+    await pick(/^ĐVT gốc/, 'Bao');
+    expect(unit(0)).toHaveValue('Thùng');
+    expect(factor(0)).not.toHaveAccessibleDescription('Hệ số phải lớn hơn 0');
   });
 
   it('is refused to users who may not write the catalog', async () => {
