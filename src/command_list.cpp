@@ -124,8 +124,11 @@ void register_server_address(CommandTable& table, Platform& platform) {
 
 void register_install(CommandTable& table, Platform& platform) {
     table.add("app_install_kind", Runs::OnCallingThread, [&platform](const Args&, Reply reply) {
+        // A copy that cannot tell where it runs from answers "installed", as
+        // the page does for a failed call: offering to install a copy that may
+        // already be installed is the worse mistake.
         const auto executable = platform.executable_path();
-        const auto kind = executable ? install_kind(*executable) : InstallKind::Portable;
+        const auto kind = executable ? install_kind(*executable) : InstallKind::Installed;
         reply(BridgeAnswer::ok(json_string(install_kind_code(kind))));
     });
 }

@@ -26,6 +26,7 @@ struct FakePlatform : platform::Platform {
     std::vector<std::string> opened;
     std::vector<ResizeEdge> resizes;
     bool maximized = false;
+    bool executable_unknown = false;
     int prints = 0;
 
     Result<platform::KnownFolders> known_folders() const override {
@@ -33,6 +34,9 @@ struct FakePlatform : platform::Platform {
                                       root / "data" / "com.tavelo.tavelo-kho", root / "tmp"};
     }
     Result<std::filesystem::path> executable_path() const override {
+        if (executable_unknown) {
+            return unexpected(std::string("no /proc"));
+        }
         return root / "bin" / "tavelo-kho";
     }
     Result<int> run(const platform::RunOptions&, platform::BridgeHandler) override { return 0; }
@@ -197,6 +201,8 @@ TEST_F(Commands, InstallKindFollowsThePackagingMarker) {
     expect_answer(call("app_install_kind"), ok(R"("installed")"), "packaged");
     std::ofstream(fake.root / "bin" / PACKAGE_MARKER_FILE) << "  \n";
     expect_answer(call("app_install_kind"), ok(R"("portable")"), "unset marker");
+    fake.executable_unknown = true;
+    expect_answer(call("app_install_kind"), ok(R"("installed")"), "executable not found");
 }
 
 TEST_F(Commands, SessionTokenLivesInTheCredentialStore) {

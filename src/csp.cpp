@@ -16,7 +16,9 @@ std::string content_security_policy(BuildKind build) {
     // The page calls a Warehouse API at whatever address the user chose, over
     // plain HTTP on a local network as often as over HTTPS, so connect-src and
     // img-src allow any http: and https: address. Scripts come only from the
-    // built-in files: no inline script and no eval.
+    // built-in files: no inline script and no eval. The bridge to the shell
+    // travels through the web view's script message handlers, not through a
+    // URL scheme of its own, so connect-src needs no entry for it.
     const std::string builtin_scheme = std::string(BUILTIN_SCHEME) + ":";
     const std::string builtin_origin(BUILTIN_ORIGIN);
 

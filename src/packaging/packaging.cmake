@@ -15,6 +15,15 @@ install(FILES "${marker}" DESTINATION "${package_dir}" COMPONENT shell)
 install(FILES "${launcher}" DESTINATION bin COMPONENT shell)
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/packaging/com.tavelo.tavelo-kho.desktop"
         DESTINATION share/applications COMPONENT shell)
+# The menu entry's icon, in the sizes the program carries.
+foreach(icon IN ITEMS "32x32:32x32.png" "128x128:128x128.png" "256x256:128x128@2x.png")
+  string(REPLACE ":" ";" icon "${icon}")
+  list(GET icon 0 icon_size)
+  list(GET icon 1 icon_file)
+  install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/icons/${icon_file}"
+          DESTINATION "share/icons/hicolor/${icon_size}/apps" RENAME com.tavelo.tavelo-kho.png
+          COMPONENT shell)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavelo-kho)

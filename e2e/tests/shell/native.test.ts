@@ -152,6 +152,10 @@ describe('the desktop shell', () => {
     );
     // Flags 0x2 (decorations given) with decorations 0: no title bar or border.
     assert.match(hints, /= 0x2, 0x0, 0x0/);
+    const icon = execFileSync('xprop', ['-display', shell.display.display, '-id', main.id, '_NET_WM_ICON'], {
+      encoding: 'utf8',
+    });
+    assert.match(icon, /Icon \(32 x 32\)/, 'the window carries the program icon');
 
     const shrunk = await shell.call<{ width: number; height: number }>('POST', '/window/rect', {
       width: 800,

@@ -170,14 +170,6 @@ class GtkPlatform final : public Platform {
             return unexpected(std::string("không mở được màn hình đồ hoạ (kiểm tra biến môi trường "
                                           "DISPLAY hoặc WAYLAND_DISPLAY)"));
         }
-        if (!gtk::builtin_ui_present()) {
-            return unexpected(std::string("chương trình thiếu giao diện đóng gói (index.html)"));
-        }
-        auto folders = known_folders();
-        if (!folders) {
-            return unexpected(folders.error());
-        }
-        m_folders = *folders;
         m_options = options;
         m_handler = std::move(handler);
 
@@ -249,7 +241,19 @@ class GtkPlatform final : public Platform {
         }
     }
 
+    // Only the first copy gets here: everything a start can fail on is
+    // checked after the single-instance hand-over, so a later launch always
+    // reaches the running window instead of failing on its own.
     Result<void> start(GtkApplication* app) {
+        if (!gtk::builtin_ui_present()) {
+            return unexpected(std::string("chương trình thiếu giao diện đóng gói (index.html)"));
+        }
+        auto folders = known_folders();
+        if (!folders) {
+            return unexpected(folders.error());
+        }
+        m_folders = *folders;
+
         const auto webview_folder = m_folders.local_data / "webview";
         for (const auto& folder : {m_folders.local_data, webview_folder}) {
             if (auto created = create_folder(folder); !created) {

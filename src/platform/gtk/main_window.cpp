@@ -6,6 +6,27 @@ namespace tavelo::platform::gtk {
 
 namespace {
 
+constexpr const char* ICON_RESOURCES[] = {
+    "/com/tavelo/tavelo-kho/icons/32x32.png",
+    "/com/tavelo/tavelo-kho/icons/128x128.png",
+    "/com/tavelo/tavelo-kho/icons/128x128@2x.png",
+};
+
+// Every window of the program (the main window, message boxes, file
+// dialogs) shows the program's icon in the task bar and the window switcher.
+// The icons are built into the program, so a missing one is a build fault;
+// it is left out rather than stopping the start.
+void set_default_icons() {
+    GList* icons = nullptr;
+    for (const char* resource : ICON_RESOURCES) {
+        if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(resource, nullptr)) {
+            icons = g_list_append(icons, icon);
+        }
+    }
+    gtk_window_set_default_icon_list(icons);
+    g_list_free_full(icons, g_object_unref);
+}
+
 GdkWindowEdge gdk_edge(ResizeEdge edge) {
     switch (edge) {
     case ResizeEdge::North:
@@ -34,6 +55,7 @@ MainWindow::MainWindow(GtkApplication* app, const WindowSettings& settings, WebK
                        WindowEventHandler on_event)
     : m_window(GTK_WINDOW(gtk_application_window_new(app))), m_view(view),
       m_on_event(std::move(on_event)) {
+    set_default_icons();
     GtkWidget* content = GTK_WIDGET(view);
     gtk_widget_set_name(GTK_WIDGET(m_window), settings.label.c_str());
     gtk_window_set_title(m_window, settings.title.c_str());
