@@ -79,6 +79,7 @@ describe('theme', () => {
     expect(css).toContain('--app-bg: #F8FAFC');
     expect(css).toContain('--app-muted: #475569');
     expect(css).toContain('--app-border: #DBEAFE');
+    expect(css).toContain('--mantine-color-dimmed: #475569');
     expect(css).toContain('--mantine-primary-color-filled: var(--mantine-color-navy-filled)');
     expect(css).toContain('--mantine-color-navy-filled: var(--mantine-color-navy-7)');
     expect(css).toContain('--mantine-color-navy-7: #1E40AF');

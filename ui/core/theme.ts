@@ -64,9 +64,10 @@ export const theme = createTheme({
 });
 
 // The program has only a light look, so the frame colours are the same
-// whichever scheme the browser would prefer.
+// whichever scheme the browser would prefer. Mantine's "dimmed" text is the
+// program's muted grey, so that every small secondary text looks alike.
 export const cssVariablesResolver: CSSVariablesResolver = () => ({
   variables: { ...frameColors },
-  light: {},
-  dark: {},
+  light: { '--mantine-color-dimmed': frameColors['--app-muted'] },
+  dark: { '--mantine-color-dimmed': frameColors['--app-muted'] },
 });

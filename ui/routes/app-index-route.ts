@@ -1,10 +1,10 @@
 import { createRoute } from '@tanstack/react-router';
 
 import { underConstruction } from '../frame/UnderConstruction';
-import { appRoute } from './app-route';
+import { AppRoute } from './app-route';
 
-export const appIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: '/',
   component: underConstruction('Tổng quan'),
 });

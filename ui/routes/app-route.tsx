@@ -2,11 +2,11 @@ import { createRoute, Navigate, Outlet, redirect } from '@tanstack/react-router'
 
 import { useAuth } from '../core/session';
 import { AppLayout } from '../frame/AppLayout';
-import { rootRoute } from './root-route';
+import { RootRoute } from './root-route';
 
 /** The signed-in frame; every screen but the sign-in hangs below it. */
-export const appRoute = createRoute({
-  getParentRoute: () => rootRoute,
+export const AppRoute = createRoute({
+  getParentRoute: () => RootRoute,
   id: '_app',
   beforeLoad: ({ context, location }) => {
     // The whole address, search included, so that signing in returns to

@@ -1,6 +1,6 @@
 import { createRoute, lazyRouteComponent } from '@tanstack/react-router';
 
-import { appRoute } from './app-route';
+import { AppRoute } from './app-route';
 import { searchSchema, useSearchChange, withPreload } from './route-helpers';
 import {
   groupListSearch,
@@ -35,21 +35,21 @@ const PartnersScreen = lazyRouteComponent(
   'PartnersScreen',
 );
 
-export const appDanhMucHangHoaIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucHangHoaIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/hang-hoa/',
   validateSearch: searchSchema(groupListSearch),
   component: withPreload(ProductListPage, ProductListScreen),
 });
 
 function ProductListPage() {
-  const search = appDanhMucHangHoaIndexRoute.useSearch();
+  const search = AppDanhMucHangHoaIndexRoute.useSearch();
   const onSearchChange = useSearchChange<GroupListSearch>();
   return <ProductListScreen search={search} onSearchChange={onSearchChange} />;
 }
 
-export const appDanhMucHangHoaMoiRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucHangHoaMoiRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/hang-hoa/moi',
   component: withPreload(NewProductPage, ProductFormScreen),
 });
@@ -59,67 +59,67 @@ function NewProductPage() {
 }
 
 // Product ids stay text: the product form takes the segment as it stands.
-export const appDanhMucHangHoaIdRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucHangHoaIdRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/hang-hoa/$id',
   component: withPreload(ProductPage, ProductFormScreen),
 });
 
 function ProductPage() {
-  const { id } = appDanhMucHangHoaIdRoute.useParams();
+  const { id } = AppDanhMucHangHoaIdRoute.useParams();
   // A new key per product, so that moving from one product to another starts
   // a fresh form rather than carrying the previous one's edits along.
   return <ProductFormScreen key={id} id={id} />;
 }
 
-export const appDanhMucNhomHangRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucNhomHangRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/nhom-hang',
   validateSearch: searchSchema(listSearch),
   component: withPreload(ProductGroupsPage, ProductGroupsScreen),
 });
 
 function ProductGroupsPage() {
-  const search = appDanhMucNhomHangRoute.useSearch();
+  const search = AppDanhMucNhomHangRoute.useSearch();
   const onSearchChange = useSearchChange<ListKeys>();
   return <ProductGroupsScreen search={search} onSearchChange={onSearchChange} />;
 }
 
-export const appDanhMucDonViTinhRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucDonViTinhRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/don-vi-tinh',
   validateSearch: searchSchema(listSearch),
   component: withPreload(UomsPage, UomsScreen),
 });
 
 function UomsPage() {
-  const search = appDanhMucDonViTinhRoute.useSearch();
+  const search = AppDanhMucDonViTinhRoute.useSearch();
   const onSearchChange = useSearchChange<ListKeys>();
   return <UomsScreen search={search} onSearchChange={onSearchChange} />;
 }
 
-export const appDanhMucKhoRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucKhoRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/kho',
   validateSearch: searchSchema(listSearch),
   component: withPreload(WarehousesPage, WarehousesScreen),
 });
 
 function WarehousesPage() {
-  const search = appDanhMucKhoRoute.useSearch();
+  const search = AppDanhMucKhoRoute.useSearch();
   const onSearchChange = useSearchChange<ListKeys>();
   return <WarehousesScreen search={search} onSearchChange={onSearchChange} />;
 }
 
-export const appDanhMucDoiTacRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppDanhMucDoiTacRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'danh-muc/doi-tac',
   validateSearch: searchSchema(partnerListSearch),
   component: withPreload(PartnersPage, PartnersScreen),
 });
 
 function PartnersPage() {
-  const search = appDanhMucDoiTacRoute.useSearch();
+  const search = AppDanhMucDoiTacRoute.useSearch();
   const onSearchChange = useSearchChange<PartnerListSearch>();
   return <PartnersScreen search={search} onSearchChange={onSearchChange} />;
 }

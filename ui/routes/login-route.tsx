@@ -1,7 +1,7 @@
 import { createRoute, redirect } from '@tanstack/react-router';
 
 import { LoginScreen } from '../frame/LoginScreen';
-import { rootRoute } from './root-route';
+import { RootRoute } from './root-route';
 import { searchSchema } from './route-helpers';
 import { redirectSearch } from './search-schemas';
 
@@ -9,8 +9,8 @@ import { redirectSearch } from './search-schemas';
 // to this route's own type.
 const validateSearch = searchSchema(redirectSearch);
 
-export const loginRoute = createRoute({
-  getParentRoute: () => rootRoute,
+export const LoginRoute = createRoute({
+  getParentRoute: () => RootRoute,
   path: 'login',
   validateSearch,
   beforeLoad: ({ context }) => {
@@ -20,6 +20,6 @@ export const loginRoute = createRoute({
 });
 
 function LoginPage() {
-  const { redirect: target } = loginRoute.useSearch();
+  const { redirect: target } = LoginRoute.useSearch();
   return <LoginScreen redirect={target} />;
 }

@@ -1,27 +1,27 @@
 import { createRoute } from '@tanstack/react-router';
 
 import { underConstruction } from '../frame/UnderConstruction';
-import { appRoute } from './app-route';
+import { AppRoute } from './app-route';
 import { numericIdParams, searchSchema } from './route-helpers';
 import { orderListSearch } from './search-schemas';
 
 // Purchase orders.
 
-export const appMuaHangDonMuaIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppMuaHangDonMuaIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'mua-hang/don-mua/',
   validateSearch: searchSchema(orderListSearch),
   component: underConstruction('Đơn mua'),
 });
 
-export const appMuaHangDonMuaMoiRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppMuaHangDonMuaMoiRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'mua-hang/don-mua/moi',
   component: underConstruction('Đơn mua'),
 });
 
-export const appMuaHangDonMuaIdRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppMuaHangDonMuaIdRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'mua-hang/don-mua/$id',
   params: numericIdParams,
   component: underConstruction('Đơn mua'),
@@ -29,21 +29,21 @@ export const appMuaHangDonMuaIdRoute = createRoute({
 
 // Sales orders.
 
-export const appBanHangDonBanIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppBanHangDonBanIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'ban-hang/don-ban/',
   validateSearch: searchSchema(orderListSearch),
   component: underConstruction('Đơn bán'),
 });
 
-export const appBanHangDonBanMoiRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppBanHangDonBanMoiRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'ban-hang/don-ban/moi',
   component: underConstruction('Đơn bán'),
 });
 
-export const appBanHangDonBanIdRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppBanHangDonBanIdRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'ban-hang/don-ban/$id',
   params: numericIdParams,
   component: underConstruction('Đơn bán'),

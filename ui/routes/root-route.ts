@@ -7,6 +7,6 @@ export interface RouterContext {
   auth: Session;
 }
 
-export const rootRoute = createRootRouteWithContext<RouterContext>()({
+export const RootRoute = createRootRouteWithContext<RouterContext>()({
   component: Outlet,
 });

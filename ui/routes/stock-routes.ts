@@ -1,7 +1,7 @@
 import { createRoute } from '@tanstack/react-router';
 
 import { underConstruction } from '../frame/UnderConstruction';
-import { appRoute } from './app-route';
+import { AppRoute } from './app-route';
 import { numericIdParams, searchSchema, withoutDefaults } from './route-helpers';
 import {
   purchaseOrderIdSearch,
@@ -12,22 +12,22 @@ import {
 
 // Receipts.
 
-export const appKhoPhieuNhapIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoPhieuNhapIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/phieu-nhap/',
   validateSearch: searchSchema(stockDocumentListSearch),
   component: underConstruction('Phiếu nhập'),
 });
 
-export const appKhoPhieuNhapMoiRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoPhieuNhapMoiRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/phieu-nhap/moi',
   validateSearch: searchSchema(purchaseOrderIdSearch),
   component: underConstruction('Phiếu nhập'),
 });
 
-export const appKhoPhieuNhapIdRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoPhieuNhapIdRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/phieu-nhap/$id',
   params: numericIdParams,
   component: underConstruction('Phiếu nhập'),
@@ -35,22 +35,22 @@ export const appKhoPhieuNhapIdRoute = createRoute({
 
 // Issues.
 
-export const appKhoPhieuXuatIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoPhieuXuatIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/phieu-xuat/',
   validateSearch: searchSchema(stockDocumentListSearch),
   component: underConstruction('Phiếu xuất'),
 });
 
-export const appKhoPhieuXuatMoiRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoPhieuXuatMoiRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/phieu-xuat/moi',
   validateSearch: searchSchema(salesOrderIdSearch),
   component: underConstruction('Phiếu xuất'),
 });
 
-export const appKhoPhieuXuatIdRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoPhieuXuatIdRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/phieu-xuat/$id',
   params: numericIdParams,
   component: underConstruction('Phiếu xuất'),
@@ -58,21 +58,21 @@ export const appKhoPhieuXuatIdRoute = createRoute({
 
 // Transfers.
 
-export const appKhoDieuChuyenIndexRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoDieuChuyenIndexRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/dieu-chuyen/',
   validateSearch: searchSchema(stockDocumentListSearch),
   component: underConstruction('Điều chuyển'),
 });
 
-export const appKhoDieuChuyenMoiRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoDieuChuyenMoiRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/dieu-chuyen/moi',
   component: underConstruction('Điều chuyển'),
 });
 
-export const appKhoDieuChuyenIdRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoDieuChuyenIdRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/dieu-chuyen/$id',
   params: numericIdParams,
   component: underConstruction('Điều chuyển'),
@@ -80,8 +80,8 @@ export const appKhoDieuChuyenIdRoute = createRoute({
 
 // Stock on hand.
 
-export const appKhoTonKhoRoute = createRoute({
-  getParentRoute: () => appRoute,
+export const AppKhoTonKhoRoute = createRoute({
+  getParentRoute: () => AppRoute,
   path: 'kho/ton-kho',
   validateSearch: searchSchema(stockOnHandSearch),
   search: { middlewares: [withoutDefaults(stockOnHandSearch)] },
