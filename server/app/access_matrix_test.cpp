@@ -60,8 +60,11 @@ const std::vector<Expected>& expected_routes() {
             right("PATCH", "users/:id", "user", "write"),
             right("POST", "users/:id/reset-password", "user", "write"),
             right("GET", "products/:id", "catalog", "read"),
-            right("GET", "partners", "catalog", "read"),
-            right("GET", "partners/:id", "catalog", "read"),
+            // Partners are read by anyone who may read either kind.
+            any_right("GET", "partners",
+                      {{"partner_supplier", "read"}, {"partner_customer", "read"}}),
+            any_right("GET", "partners/:id",
+                      {{"partner_supplier", "read"}, {"partner_customer", "read"}}),
             // Which partner right applies depends on the partner's types
             // before and after the change; the handler checks that one.
             any_right("POST", "partners",

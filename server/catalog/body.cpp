@@ -1,5 +1,6 @@
 #include "catalog/body.h"
 
+#include "common/text.h"
 #include "core/decimal.h"
 
 namespace tavelo::catalog {
@@ -20,19 +21,6 @@ std::size_t char_count(std::string_view text) {
 
 } // namespace
 
-std::string_view trim(std::string_view text) {
-    const auto is_space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && is_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 const nlohmann::json& member(const nlohmann::json& object, std::string_view key) {
     if (!object.is_object()) {
         return NULL_JSON;
@@ -45,7 +33,7 @@ std::optional<std::string> read_code(const nlohmann::json& value, std::string_vi
                                      IssueList& issues) {
     std::string code;
     if (value.is_string()) {
-        code = std::string(trim(value.get_ref<const std::string&>()));
+        code = std::string(trim_white_space(value.get_ref<const std::string&>()));
     }
     for (char& c : code) {
         if (c >= 'a' && c <= 'z') {
@@ -67,11 +55,11 @@ std::optional<std::string> read_code(const nlohmann::json& value, std::string_vi
 
 std::optional<std::string> read_name(const nlohmann::json& value, std::string_view path,
                                      std::string_view empty_message, IssueList& issues) {
-    if (!value.is_string() || trim(value.get_ref<const std::string&>()).empty()) {
+    if (!value.is_string() || trim_white_space(value.get_ref<const std::string&>()).empty()) {
         issues.add(std::string(path), std::string(empty_message));
         return std::nullopt;
     }
-    const std::string_view name = trim(value.get_ref<const std::string&>());
+    const std::string_view name = trim_white_space(value.get_ref<const std::string&>());
     if (char_count(name) > 500) {
         issues.add(std::string(path), "Tối đa 500 ký tự");
         return std::nullopt;
@@ -88,7 +76,7 @@ std::optional<OptionalText> read_optional_text(const nlohmann::json& value, std:
         issues.add(std::string(path), std::string(VALUE_MESSAGE));
         return std::nullopt;
     }
-    const std::string_view text = trim(value.get_ref<const std::string&>());
+    const std::string_view text = trim_white_space(value.get_ref<const std::string&>());
     if (max_chars != 0 && char_count(text) > max_chars) {
         issues.add(std::string(path), "Tối đa " + std::to_string(max_chars) + " ký tự");
         return std::nullopt;
@@ -177,6 +165,22 @@ bool looks_like_email(std::string_view text) {
     }
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool looks_like_name_at_domain(std::string_view text) {
+    const std::size_t at = text.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 == text.size() ||
+        text.find('@', at + 1) != std::string_view::npos) {
+        return false;
+    }
+    std::size_t next = 0;
+    while (next < text.size()) {
+        const auto cp = read_code_point(text, next);
+        if (cp && is_white_space(*cp)) {
             return false;
         }
     }

@@ -18,8 +18,9 @@ inline constexpr std::string_view NUMBER_MESSAGE = "Số không hợp lệ";
 inline constexpr std::string_view VALUE_MESSAGE = "Giá trị không hợp lệ";
 inline constexpr std::string_view DUPLICATE_CODE_MESSAGE = "Mã đã tồn tại";
 
-/// Trims ASCII white space at both ends.
-std::string_view trim(std::string_view text);
+// Every text below is trimmed of white space as the interface trims it
+// (trim_white_space in common/text.h), no-break and other Unicode spaces
+// included, so that what the form accepted is what the server checks.
 
 /// A record code: trimmed and upper-cased, then 1–30 of A–Z, 0–9, ".", "_", "-".
 std::optional<std::string> read_code(const nlohmann::json& value, std::string_view path,
@@ -62,8 +63,15 @@ std::string scaled_text(std::int64_t value, int scale);
 /// The same, or null.
 nlohmann::json scaled_json(std::optional<std::int64_t> value, int scale);
 
-/// Whether a text has the shape name@domain.tld.
+/// Whether a text has the shape name@domain.tld, as the company record's
+/// address must.
 bool looks_like_email(std::string_view text);
+
+/// Whether a text has the shape name@domain: one "@" with something on each
+/// side and no white space anywhere. This is what a browser's e-mail field
+/// lets through ("a@b" included), so a partner's address the form accepted
+/// is never refused here.
+bool looks_like_name_at_domain(std::string_view text);
 
 /// The member of an object, or null when it is absent.
 const nlohmann::json& member(const nlohmann::json& object, std::string_view key);

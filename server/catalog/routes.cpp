@@ -104,12 +104,14 @@ void add_routes(http::Router& router, db::Database& db) {
         },
     });
 
-    // Partners: every role reads them; who may write depends on the partner's
-    // types before and after the change, which only the service can judge.
+    // Partners are read under the partner rights: a role that may read either
+    // kind passes (today every role reads both). Who may write depends on the
+    // partner's types before and after the change, which only the service can
+    // judge.
     router.add({
         .method = Method::Get,
         .pattern = "partners",
-        .access = Access::right("catalog", "read"),
+        .access = Access::any_right({{"partner_supplier", "read"}, {"partner_customer", "read"}}),
         .handler = [service](Context& ctx) {
             return answer(service.list_partners(ctx.query()));
         },
@@ -117,7 +119,7 @@ void add_routes(http::Router& router, db::Database& db) {
     router.add({
         .method = Method::Get,
         .pattern = "partners/:id",
-        .access = Access::right("catalog", "read"),
+        .access = Access::any_right({{"partner_supplier", "read"}, {"partner_customer", "read"}}),
         .handler = [service](Context& ctx) {
             return answer(service.get_partner(ctx.id()));
         },

@@ -541,7 +541,7 @@ Result<std::int64_t, Error> apply_partner(db::Connection& conn, const json& m,
             *texts[i] = text->value;
         }
     }
-    if (p.email && !looks_like_email(*p.email)) {
+    if (p.email && !looks_like_name_at_domain(*p.email)) {
         issues.add("email", "Email không hợp lệ");
     }
     const json& days = member(m, "paymentDays");

@@ -349,6 +349,27 @@ TEST_F(CatalogTest, PartnerWritesNeedTheRightsOfEveryTypeBeforeAndAfter) {
     EXPECT_FALSE(m_service.list_partners(query("type=ncc")));
 }
 
+// What the partner form lets through is accepted as the form sent it: a code
+// pasted with a no-break space, a name padded with them, an address with no
+// dot in its domain; and a search pasted the same way finds the partner.
+TEST_F(CatalogTest, PartnerIsAcceptedAsTheFormSendsIt) {
+    const std::string nbsp = "\xc2\xa0";
+    auto created = m_service.create_partner({{"code", "ncc-02" + nbsp},
+                                             {"name", nbsp + "Công ty Ánh Dương" + nbsp},
+                                             {"isSupplier", true},
+                                             {"isCustomer", false},
+                                             {"email", " ke.toan@anhduong" + nbsp},
+                                             {"phone", nbsp},
+                                             {"isActive", true}},
+                                            ADMIN);
+    ASSERT_TRUE(created) << created.error().message;
+    EXPECT_EQ((*created)["code"], "NCC-02");
+    EXPECT_EQ((*created)["name"], "Công ty Ánh Dương");
+    EXPECT_EQ((*created)["email"], "ke.toan@anhduong");
+    EXPECT_EQ((*created)["phone"], nullptr);
+    EXPECT_EQ((*m_service.list_partners(query("q=%C2%A0anh+duong%E3%80%80")))["total"], 1);
+}
+
 TEST_F(CatalogTest, UnitsGroupsAndWarehousesKeepTheirOwnRules) {
     // Unit names are unique whatever their letter case, but accents matter.
     EXPECT_EQ(issues_of(m_service.create_uom({{"name", " HỘP "}}, ADMIN)),
@@ -373,6 +394,75 @@ TEST_F(CatalogTest, UnitsGroupsAndWarehousesKeepTheirOwnRules) {
     EXPECT_EQ((*m_service.list_warehouses(query("isActive=true")))["total"], 0);
     EXPECT_EQ((*m_service.list_warehouses(query("q=ha+noi")))["total"], 1);
     EXPECT_EQ(m_store.count("SELECT COUNT(*) FROM audit_log WHERE entity = 'warehouse'"), 2);
+}
+
+} // namespace
+} // namespace tavelo::catalog
+
+namespace tavelo::catalog {
+namespace {
+
+// A database saved before the search folding knew letters outside Vietnamese
+// holds search columns such as "mÜller": after the migrations those rows are
+// found by the plain spelling, through each table's trigram index and through
+// the short-search fallback alike.
+TEST(CatalogMigration, RowsSavedBeforeTheWiderFoldingAreFoundAfterIt) {
+    tavelo::testing::TestDir dir;
+    auto opened = db::Database::open(dir.file("old.db"));
+    ASSERT_TRUE(opened);
+    db::Database& db = **opened;
+    // Version 3 is the catalog schema the old folding wrote to.
+    ASSERT_TRUE(db::migrate(db, db::embedded_migrations().first(3)));
+    ASSERT_TRUE(db.write([](db::Connection& conn) -> Result<void, Error> {
+        // The search columns as the old folding made them: ASCII lowered,
+        // Vietnamese accents removed, every other letter kept.
+        for (const char* sql : {
+                 "INSERT INTO uoms (id, name, name_key, search_text) "
+                 "VALUES (1, 'STÜCK', 'stück', 'stÜck')",
+                 "INSERT INTO product_groups (id, code, name, search_text) "
+                 "VALUES (1, 'BIA', 'Bia Đức ÆRØ', 'bia' || char(31) || 'bia duc ÆrØ')",
+                 "INSERT INTO products (id, code, name, base_uom_id, search_text, created_at, "
+                 "updated_at) VALUES (1, 'B1', 'Bia PILSNER ÜRQUELL', 1, "
+                 "'b1' || char(31) || 'bia pilsner Ürquell', '2024-01-01T00:00:00Z', "
+                 "'2024-01-01T00:00:00Z')",
+                 "INSERT INTO warehouses (id, code, name, search_text) "
+                 "VALUES (1, 'K1', 'Kho Łódź', 'k1' || char(31) || 'kho Łodź')",
+                 "INSERT INTO partners (id, code, name, is_supplier, is_customer, search_text) "
+                 "VALUES (1, 'NCC1', 'MÜLLER GmbH', 1, 0, "
+                 "'ncc1' || char(31) || 'mÜller gmbh' || char(31) || char(31))",
+             }) {
+            if (auto done = conn.exec(sql); !done) {
+                return done;
+            }
+        }
+        return {};
+    }));
+    ASSERT_TRUE(db::migrate(db, db::embedded_migrations()));
+
+    CatalogService service(db);
+    const Caller admin{0, "admin"};
+    const auto total = [](const Result<json, Error>& page) {
+        EXPECT_TRUE(page);
+        return page ? (*page)["total"].get<std::int64_t>() : -1;
+    };
+    for (const char* q : {"q=stuck", "q=u"}) {
+        EXPECT_EQ(total(service.list_uoms(http::QueryParams::parse(q))), 1) << q;
+    }
+    EXPECT_EQ(total(service.list_groups(http::QueryParams::parse("q=duc+aero"))), 1);
+    for (const char* q : {"q=urquell", "q=%C3%9CR"}) {
+        EXPECT_EQ(total(service.list_products(http::QueryParams::parse(q), admin)), 1) << q;
+    }
+    EXPECT_EQ(total(service.list_warehouses(http::QueryParams::parse("q=lodz"))), 1);
+    for (const char* q : {"q=muller", "q=MULLER+gm", "q=mu"}) {
+        EXPECT_EQ(total(service.list_partners(http::QueryParams::parse(q))), 1) << q;
+    }
+
+    for (const char* table : {"uoms", "product_groups", "products", "warehouses", "partners"}) {
+        const std::string sql = "SELECT count(*) FROM " + std::string(table) +
+                                " WHERE search_text <> fold_for_search(search_text)";
+        auto stale = db.read([&](db::Connection& conn) { return conn.scalar(sql); });
+        EXPECT_EQ(stale.value_or(-1), 0) << table;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "common/text_fold.h"
+
 #include <sqlite3.h>
 #include <string>
 #include <unordered_map>
@@ -18,6 +20,21 @@ Error sqlite_error(sqlite3* db, std::string_view what) {
         detail += " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")";
     }
     return Error::internal(std::move(detail));
+}
+
+// fold_for_search(text) in SQL: the same folding the program applies before
+// it stores a search column, so that a migration can fold the stored texts
+// again when the folding learns new letters. NULL stays NULL.
+void sql_fold_for_search(sqlite3_context* ctx, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+    const int size = sqlite3_value_bytes(args[0]);
+    const std::string folded =
+        fold_for_search(std::string_view(text, static_cast<std::size_t>(size)));
+    sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 // Statements kept per connection. Past this many, idle ones are dropped and
@@ -221,6 +238,14 @@ Result<Connection, Error> Connection::open(const std::string& path, OpenMode mod
     sqlite3_extended_result_codes(raw, 1);
     if (sqlite3_busy_timeout(raw, BUSY_TIMEOUT_MS) != SQLITE_OK) {
         return unexpected(conn.failure("busy_timeout"));
+    }
+    // Registered on every connection, before any migration runs. No stored
+    // schema object (trigger, index, view) may call it: another program
+    // opening the file would not have it.
+    if (sqlite3_create_function(raw, "fold_for_search", 1,
+                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                sql_fold_for_search, nullptr, nullptr) != SQLITE_OK) {
+        return unexpected(conn.failure("create_function fold_for_search"));
     }
 
     // WAL lets readers run while the single writer commits. FULL sync makes a

@@ -103,7 +103,8 @@ enum class OpenMode { ReadWrite, ReadOnly };
 class Connection {
   public:
     /// Opens (and for ReadWrite, creates) the database file and applies the
-    /// connection settings every connection of this server shares.
+    /// connection settings every connection of this server shares. SQL on it
+    /// can call fold_for_search(text), the program's search folding.
     static Result<Connection, Error> open(const std::string& path, OpenMode mode);
 
     Connection(Connection&& other) noexcept;

@@ -1,5 +1,7 @@
 #include "list_query.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -8,24 +10,13 @@ namespace tavelo::http {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 Result<std::int64_t, Error> integer_value(const QueryParams& query, const std::string& key,
                                           std::int64_t fallback) {
     const auto text = query.get(key);
     if (!text) {
         return fallback;
     }
-    const std::string_view value = trim(*text);
+    const std::string_view value = trim_white_space(*text);
     std::int64_t out = 0;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), out);
     if (value.empty() || end != value.data() + value.size()) {
@@ -46,14 +37,14 @@ std::vector<SortKey> parse_sort(std::string_view text, std::span<const std::stri
     std::vector<SortKey> out;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        const std::string_view item = trim(text.substr(0, comma));
+        const std::string_view item = trim_white_space(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
 
         const std::size_t colon = item.find(':');
-        const std::string_view field = trim(item.substr(0, colon));
+        const std::string_view field = trim_white_space(item.substr(0, colon));
         const std::string_view direction = colon == std::string_view::npos
                                                ? std::string_view("asc")
-                                               : trim(item.substr(colon + 1));
+                                               : trim_white_space(item.substr(colon + 1));
         if (direction != "asc" && direction != "desc") {
             continue;
         }
@@ -90,7 +81,7 @@ Result<ListQuery, Error> parse_list_query(const QueryParams& query,
     out.page_size = std::clamp<std::int64_t>(*page_size, 1, MAX_PAGE_SIZE);
 
     if (const auto all = query.get("all")) {
-        const std::string_view value = trim(*all);
+        const std::string_view value = trim_white_space(*all);
         if (value != "true" && value != "false") {
             return unexpected(bad_query_value("all"));
         }
@@ -100,7 +91,7 @@ Result<ListQuery, Error> parse_list_query(const QueryParams& query,
         out.sort = parse_sort(*sort, sortable);
     }
     if (const auto q = query.get("q")) {
-        out.q = std::string(trim(*q));
+        out.q = std::string(trim_white_space(*q));
     }
     return out;
 }

@@ -30,7 +30,8 @@ struct ListQuery {
     /// Only fields the resource sorts on; the caller adds its default and the
     /// final tie-break on id.
     std::vector<SortKey> sort;
-    /// Trimmed; empty when absent.
+    /// Trimmed of white space, Unicode spaces included (trim_white_space);
+    /// empty when absent.
     std::string q;
 
     /// The rows [first, first + count) of `total` that the page covers.

@@ -58,6 +58,8 @@ TEST(ListQuery, SortKeepsKnownFieldsAndIgnoresTheRest) {
               (std::vector<SortKey>{{"username", false}}));
     EXPECT_TRUE(parse_ok("sort=").sort.empty());
     EXPECT_EQ(parse_ok("q=++kho+01++").q, "kho 01");
+    // A search pasted with no-break and ideographic spaces around it.
+    EXPECT_EQ(parse_ok("q=%C2%A0kho%C2%A0hn%E3%80%80%0A").q, "kho\xc2\xa0hn");
     EXPECT_TRUE(parse_ok("all=true").all);
 }
 

@@ -1,5 +1,6 @@
 #include "list/list_query.h"
 
+#include "common/text.h"
 #include "common/text_fold.h"
 
 #include <algorithm>
@@ -10,23 +11,10 @@ namespace tavelo::list {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const auto is_space = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
-    while (!text.empty() && is_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // An optionally signed run of digits. Values too large for 64 bits are
 // saturated: the caller clamps them anyway.
 std::optional<std::int64_t> parse_integer(std::string_view text) {
-    text = trim(text);
+    text = trim_white_space(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -69,18 +57,18 @@ std::vector<SortItem> parse_sort(std::string_view text, std::span<const SortFiel
     std::vector<std::string_view> seen;
     while (!text.empty()) {
         const std::size_t comma = text.find(',');
-        std::string_view item = trim(text.substr(0, comma));
+        std::string_view item = trim_white_space(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
 
         bool descending = false;
         if (const std::size_t colon = item.find(':'); colon != std::string_view::npos) {
-            const std::string_view direction = trim(item.substr(colon + 1));
+            const std::string_view direction = trim_white_space(item.substr(colon + 1));
             if (direction == "desc") {
                 descending = true;
             } else if (direction != "asc") {
                 continue;
             }
-            item = trim(item.substr(0, colon));
+            item = trim_white_space(item.substr(0, colon));
         }
         for (const SortField& field : fields) {
             if (field.name == item) {
