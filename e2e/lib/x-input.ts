@@ -7,23 +7,8 @@ import { execFileSync } from 'node:child_process';
  * needed.
  */
 
-const CLICK = `
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-d = x11.XOpenDisplay(sys.argv[1].encode())
-if not d:
-    sys.exit("cannot open display " + sys.argv[1])
-d = ctypes.c_void_p(d)
-xtst.XTestFakeMotionEvent(d, -1, int(sys.argv[2]), int(sys.argv[3]), 0)
-xtst.XTestFakeButtonEvent(d, 1, 1, 0)
-xtst.XTestFakeButtonEvent(d, 1, 0, 0)
-x11.XFlush(d)
-x11.XCloseDisplay(d)
-`;
-
-const DRAG = `
+// Every script starts by opening the display named by its first argument.
+const OPEN_DISPLAY = `
 import ctypes, sys, time
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
@@ -32,6 +17,17 @@ d = x11.XOpenDisplay(sys.argv[1].encode())
 if not d:
     sys.exit("cannot open display " + sys.argv[1])
 d = ctypes.c_void_p(d)
+`;
+
+const CLICK = `${OPEN_DISPLAY}
+xtst.XTestFakeMotionEvent(d, -1, int(sys.argv[2]), int(sys.argv[3]), 0)
+xtst.XTestFakeButtonEvent(d, 1, 1, 0)
+xtst.XTestFakeButtonEvent(d, 1, 0, 0)
+x11.XFlush(d)
+x11.XCloseDisplay(d)
+`;
+
+const DRAG = `${OPEN_DISPLAY}
 x1, y1, x2, y2 = (int(v) for v in sys.argv[2:6])
 xtst.XTestFakeMotionEvent(d, -1, x1, y1, 0)
 xtst.XTestFakeButtonEvent(d, 1, 1, 0)
@@ -101,14 +97,7 @@ export function stackingOrder(display: string): string[] {
   return [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => m[1] ?? '');
 }
 
-const FOCUS = `
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-d = x11.XOpenDisplay(sys.argv[1].encode())
-if not d:
-    sys.exit("cannot open display " + sys.argv[1])
-d = ctypes.c_void_p(d)
+const FOCUS = `${OPEN_DISPLAY}
 x11.XDefaultRootWindow.restype = ctypes.c_ulong
 root = x11.XDefaultRootWindow(d)
 if len(sys.argv) > 2:

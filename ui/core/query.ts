@@ -114,10 +114,10 @@ function useWrite<TData, TVariables>(
   // so a write is ignored while the previous one is still under way.
   const { mutate } = mutation;
   const mutateOnce = useCallback<typeof mutate>(
-    (variables, callOptions) => {
+    (...call) => {
       if (running.current) return;
       running.current = true;
-      mutate(variables, callOptions);
+      mutate(...call);
     },
     [mutate],
   );

@@ -8,7 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { ROOT } from '../../lib/env.ts';
 import { start, waitFor } from '../../lib/process.ts';
 import { startShell, type Shell } from '../../lib/webdriver.ts';
-import { clickAt, dragBetween, windowsTitled } from '../../lib/x-input.ts';
+import { clickAt, dragBetween, windowsTitled, type XWindow } from '../../lib/x-input.ts';
 
 const TITLE = 'Tavelo - Quản lý kho';
 const ARTIFACTS = path.join(ROOT, 'e2e/artifacts');
@@ -62,6 +62,13 @@ async function invoke(
   });
 }
 
+/**
+ * A window of the shell smaller than the main window, yet not one of GTK's
+ * helper windows: after a drag and drop GTK keeps a mapped 1 × 1 window with
+ * the program's title outside the screen.
+ */
+const isMessageBox = (w: XWindow) => w.width < 1024 && w.width >= 40 && w.height >= 40;
+
 /** The message box the shell shows for the page's alert or confirm. */
 async function messageBox(shell: Shell) {
   // A box is listed as soon as it is mapped, which can be before GTK has
@@ -69,7 +76,7 @@ async function messageBox(shell: Shell) {
   let box: ReturnType<typeof windowsTitled>[number] | undefined;
   let previous = '';
   await waitFor(() => {
-    box = windowsTitled(shell.display.display, TITLE).find((w) => w.width < 1024);
+    box = windowsTitled(shell.display.display, TITLE).find(isMessageBox);
     const seen = box ? `${box.x},${box.y},${box.width},${box.height}` : '';
     const settled = seen !== '' && seen === previous;
     previous = seen;
@@ -91,7 +98,7 @@ async function answerBox(shell: Shell, x: number, y: number, answered: () => Pro
       await waitFor(answered, what, 2000);
       return;
     } catch (error) {
-      const open = windowsTitled(shell.display.display, TITLE).some((w) => w.width < 1024);
+      const open = windowsTitled(shell.display.display, TITLE).some(isMessageBox);
       if (!open || Date.now() > deadline) throw error;
     }
   }
