@@ -53,8 +53,13 @@ test('the desktop window shows the built-in interface and reaches the server', a
   ).catch(() => undefined);
   assert.match(health, /"ok":true/);
 
-  const font = await shell.execute<boolean>(
-    'return document.fonts.check("16px \\"Fira Sans\\"", "Quản lý kho")',
+  // The face is loaded on first use, which a busy machine may not have done
+  // yet: asking for it waits until it is there. The answer lists the faces
+  // that loaded, and is empty when the built-in font could not be used.
+  const font = await shell.executeAsync<boolean>(
+    'const done = arguments[arguments.length - 1];' +
+      'document.fonts.load("16px \\"Fira Sans\\"", "Quản lý kho")' +
+      '.then((faces) => done(faces.length > 0), () => done(false));',
   );
   assert.equal(font, true);
 
