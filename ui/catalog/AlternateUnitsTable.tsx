@@ -49,15 +49,7 @@ export function AlternateUnitsTable({
           </Table.Tr>
         </Table.Thead>
         <Table.Tbody>
-          {rows.length === 0 && (
-            <Table.Tr>
-              <Table.Td colSpan={3}>
-                <Text size="sm" c="dimmed">
-                  Chưa có ĐVT phụ
-                </Text>
-              </Table.Td>
-            </Table.Tr>
-          )}
+          {rows.length === 0 && <NoAlternateUnitsRow columns={3} />}
           {rows.map((row, index) => {
             // Every unit but the base unit and those chosen in other rows.
             const taken = new Set(
@@ -112,9 +104,29 @@ export function AlternateUnitsTable({
           })}
         </Table.Tbody>
       </Table>
-      <Text size="xs" c="dimmed">
-        1 [ĐVT phụ] = [hệ số] [ĐVT gốc]
-      </Text>
+      <FactorRule />
     </Stack>
+  );
+}
+
+/** The muted row of a table of alternate units that has none. */
+export function NoAlternateUnitsRow({ columns }: { columns: number }) {
+  return (
+    <Table.Tr>
+      <Table.Td colSpan={columns}>
+        <Text size="sm" c="dimmed">
+          Chưa có ĐVT phụ
+        </Text>
+      </Table.Td>
+    </Table.Tr>
+  );
+}
+
+/** How a factor reads, under every table of alternate units. */
+export function FactorRule() {
+  return (
+    <Text size="xs" c="dimmed">
+      1 [ĐVT phụ] = [hệ số] [ĐVT gốc]
+    </Text>
   );
 }

@@ -1,9 +1,9 @@
-import { Alert, Button, Skeleton, Stack, Text } from '@mantine/core';
+import { Alert, Skeleton } from '@mantine/core';
 import { IconAlertCircleFilled } from '@tabler/icons-react';
 import { useQuery } from '@tanstack/react-query';
 
-import { errorMessage } from '../core/api-client';
 import { useAuth } from '../core/session';
+import { LoadFailure } from '../frame/LoadFailure';
 import { PageHeader } from '../frame/PageHeader';
 import { codeAndName, productQuery } from './api';
 import { ProductForm } from './ProductForm';
@@ -49,27 +49,14 @@ function ProductPage({ id }: { id: string }) {
   }
   if (product === undefined) {
     return (
-      <Alert
-        color="red"
-        variant="light"
+      <LoadFailure
         title="Không tải được hàng hóa"
-        icon={<IconAlertCircleFilled size={20} />}
-      >
-        <Stack gap="xs" align="flex-start">
-          <Text size="sm">{errorMessage(read.error)}</Text>
-          <Button
-            size="xs"
-            variant="light"
-            color="red"
-            loading={read.isFetching}
-            onClick={() => {
-              void read.refetch();
-            }}
-          >
-            Thử lại
-          </Button>
-        </Stack>
-      </Alert>
+        error={read.error}
+        retrying={read.isFetching}
+        onRetry={() => {
+          void read.refetch();
+        }}
+      />
     );
   }
 

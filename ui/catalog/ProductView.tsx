@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 
 import { formatMoney, formatQty } from '../core/format';
 import { useAuth } from '../core/session';
+import { FactorRule, NoAlternateUnitsRow } from './AlternateUnitsTable';
 import type { Product } from './api';
 import { FormSection } from './FormSection';
 import { VAT_CHOICES, vatKeyOf } from './product-values';
@@ -81,13 +82,7 @@ export function ProductView({ product }: { product: Product }) {
             </Table.Thead>
             <Table.Tbody>
               {product.uoms.length === 0 ? (
-                <Table.Tr>
-                  <Table.Td colSpan={2}>
-                    <Text size="sm" c="dimmed">
-                      Chưa có ĐVT phụ
-                    </Text>
-                  </Table.Td>
-                </Table.Tr>
+                <NoAlternateUnitsRow columns={2} />
               ) : (
                 product.uoms.map((uom) => (
                   <Table.Tr key={uom.uomId}>
@@ -98,9 +93,7 @@ export function ProductView({ product }: { product: Product }) {
               )}
             </Table.Tbody>
           </Table>
-          <Text size="xs" c="dimmed">
-            1 [ĐVT phụ] = [hệ số] [ĐVT gốc]
-          </Text>
+          <FactorRule />
         </Stack>
       </FormSection>
 

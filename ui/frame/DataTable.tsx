@@ -1,5 +1,4 @@
 import {
-  Alert,
   Box,
   Button,
   Group,
@@ -14,7 +13,6 @@ import {
 } from '@mantine/core';
 import { useDebouncedValue } from '@mantine/hooks';
 import {
-  IconAlertCircleFilled,
   IconArrowsSort,
   IconCaretDownFilled,
   IconCaretUpFilled,
@@ -31,7 +29,6 @@ import {
   type ReactNode,
 } from 'react';
 
-import { errorMessage } from '../core/api-client';
 import { formatQty } from '../core/format';
 import {
   PAGE_SIZES,
@@ -47,6 +44,7 @@ import {
   type ListResult,
   type ListSearch,
 } from '../core/list-query';
+import { LoadFailure } from './LoadFailure';
 
 /** How long typing in the search box must pause before the list is searched. */
 export const SEARCH_DEBOUNCE_MS = 300;
@@ -343,22 +341,14 @@ export function DataTable<Row>({
   );
 
   const failure = (
-    <Alert color="red" icon={<IconAlertCircleFilled />} title="Không tải được dữ liệu">
-      <Stack gap="xs" align="flex-start">
-        <Text size="sm">{errorMessage(result.error)}</Text>
-        <Button
-          size="xs"
-          variant="light"
-          color="red"
-          loading={result.isFetching}
-          onClick={() => {
-            void result.refetch();
-          }}
-        >
-          Thử lại
-        </Button>
-      </Stack>
-    </Alert>
+    <LoadFailure
+      title="Không tải được dữ liệu"
+      error={result.error}
+      retrying={result.isFetching}
+      onRetry={() => {
+        void result.refetch();
+      }}
+    />
   );
 
   return (
