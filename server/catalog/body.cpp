@@ -215,24 +215,6 @@ char32_t lower_code_point(char32_t cp) {
     return cp;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string case_key(std::string_view text) {
@@ -240,26 +222,13 @@ std::string case_key(std::string_view text) {
     out.reserve(text.size());
     std::size_t at = 0;
     while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                                   : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || at + length > text.size()) {
-            out += text[at++];
+        const std::size_t start = at;
+        const auto cp = read_code_point(text, at);
+        if (!cp) {
+            out += text[start];
             continue;
         }
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = true;
-        for (std::size_t i = 1; i < length; ++i) {
-            const auto byte = static_cast<unsigned char>(text[at + i]);
-            valid = valid && (byte & 0xC0) == 0x80;
-            cp = (cp << 6) | (byte & 0x3F);
-        }
-        if (!valid) {
-            out += text[at++];
-            continue;
-        }
-        append_utf8(out, lower_code_point(cp));
-        at += length;
+        append_utf8(out, lower_code_point(*cp));
     }
     return out;
 }

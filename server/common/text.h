@@ -3,6 +3,7 @@
 // trimming white space the way the interface does before it sends a text.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavelo {
@@ -12,6 +13,9 @@ namespace tavelo {
 /// UTF-8: a stray continuation byte, a cut-off sequence, an overlong form, a
 /// surrogate or a value beyond U+10FFFF. `at` must be inside `text`.
 std::optional<char32_t> read_code_point(std::string_view text, std::size_t& at);
+
+/// Appends the UTF-8 bytes of a code point (at most U+10FFFF, no surrogate).
+void append_utf8(std::string& out, char32_t cp);
 
 /// Whether a code point is white space as the interface's trimming counts it:
 /// TAB, LF, VT, FF, CR, every space separator (U+0020, U+00A0, U+1680,

@@ -163,12 +163,6 @@ bool is_combining_mark(char32_t cp) {
     return cp >= 0x0300 && cp <= 0x036F;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-    // Only the two-byte range is ever re-encoded here (Greek and Cyrillic).
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-}
-
 } // namespace
 
 std::string fold_for_search(std::string_view text) {
